@@ -368,7 +368,7 @@ QByteArray numberedSharedItems(int count)
     QByteArray items;
     items.reserve(count * 18);
     for (int i = 0; i < count; ++i)
-        items += "<si><t>t" + QByteArray::number(i) + "</t></si>";
+        appendNumber(items.append("<si><t>t"), i).append("</t></si>");
     return items;
 }
 
@@ -845,20 +845,20 @@ void TestMemoryCeilingRuns::addInputRuns()
     QVERIFY(writeFile(path("labelled.csv"), labelled));
     QByteArray keyed = "key,group,value\n";
     for (int row = 0; row < 200000; ++row)
-        keyed += "k" + QByteArray::number(row % 1000) + ",g" + QByteArray::number(row % 7) + ",1\n";
+        appendNumber(appendNumber(keyed.append('k'), row % 1000).append(",g"), row % 7).append(",1\n");
     QVERIFY(writeFile(path("keyed.csv"), keyed));
     QByteArray top = "key,group,value\n";
     QByteArray changed = "key,group,value\n";
     for (int row = 0; row < 100000; ++row) {
-        top += "k" + QByteArray::number(row) + ",g" + QByteArray::number(row) + ",1\n";
-        changed += "x" + QByteArray::number(row) + ",h" + QByteArray::number(row) + ",2\n";
+        appendNumber(appendNumber(top.append('k'), row).append(",g"), row).append(",1\n");
+        appendNumber(appendNumber(changed.append('x'), row).append(",h"), row).append(",2\n");
     }
     QVERIFY(writeFile(path("top.csv"), top));
     QVERIFY(writeFile(path("changed.csv"), changed));
     QByteArray gathered = columns + '\n';
     for (int row = 0; row < 100; ++row) {
         for (int column = 1; column <= 3000; ++column)
-            gathered += (column > 1 ? "," : "") + QByteArray::number(row * column % 1000);
+            appendNumber(gathered.append(column > 1 ? "," : ""), row * column % 1000);
         gathered += '\n';
     }
     QVERIFY(writeFile(path("widerows.csv"), gathered));
@@ -936,8 +936,8 @@ void TestMemoryCeilingRuns::addInputRuns()
     QByteArray wideRecord = "[{";
     QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     for (int key = 0; key < 1000000; ++key) {
-        wideRecord += (key > 0 ? ",\"k" : "\"k") + QByteArray::number(key) + "\":\"v\"";
-        card += "X-P" + QByteArray::number(key) + ":v\r\n";
+        appendNumber(wideRecord.append(key > 0 ? ",\"k" : "\"k"), key).append("\":\"v\"");
+        appendNumber(card.append("X-P"), key).append(":v\r\n");
     }
     QVERIFY(writeFile(path("widerecord.json"), wideRecord + "}]"));
     QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
@@ -957,8 +957,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         QByteArray header;
         QByteArray values;
         for (int column = 1; column <= 1000000; ++column) {
-            header += (column > 1 ? ",k" : "k") + QByteArray::number(column);
-            values += column > 1 ? ",1" : "1";
+            appendNumber(header.append(column > 1 ? ",k" : "k"), column);
+            values.append(column > 1 ? ",1" : "1");
         }
         QVERIFY(writeFile(path("widerow.csv"), header + '\n' + values + '\n'));
         CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
@@ -1004,7 +1004,7 @@ void TestMemoryCeilingRuns::addInputRuns()
     {
         QByteArray notes = "Name,Note\n";
         for (int row = 0; row < 130000; ++row)
-            notes += "name" + QByteArray::number(row) + ",note " + QByteArray::number(row % 97) + '\n';
+            appendNumber(appendNumber(notes.append("name"), row).append(",note "), row % 97).append('\n');
         QVERIFY(writeFile(path("notes.csv"), notes));
         const QString ceiling = QStringLiteral("passed the memory ceiling");
         addRun({"long cells",
@@ -1041,7 +1041,7 @@ void TestMemoryCeilingRuns::addInputRuns()
     {
         QByteArray oneKey = "[";
         for (int key = 0; key < 100000; ++key)
-            oneKey += (key > 0 ? ",{\"k" : "{\"k") + QByteArray::number(key) + "\":\"v\"}";
+            appendNumber(oneKey.append(key > 0 ? ",{\"k" : "{\"k"), key).append("\":\"v\"}");
         QVERIFY(writeFile(path("onekeyrecords.json"), oneKey + ']'));
         addRun({"one-key records",
                 {input("onekeyrecords.json", FileType::Json)},
@@ -1056,19 +1056,23 @@ void TestMemoryCeilingRuns::addInputRuns()
                 {{"a vCard of 1,000,000 properties under a ceiling of 0.3 GB"}}});
         // Elements of names of their own: one record of 100 MB, and 15 records of 20 MB.
         int name = 0;
-        // Appended in place: made of temporaries, these 400 MB took most of a minute to build.
+        // Written in place: made of temporaries, these 400 MB took most of a minute to build, and
+        // appended a piece at a time several seconds.
         const auto members = [&name](QByteArray &text, qint64 bytes) {
-            const qint64 end = text.size() + bytes;
-            text.reserve(int(end) + 64);
+            const int start = text.size();
+            text.resize(int(start + bytes) + 64);
+            char *out = text.data() + start;
+            char *const end = out + bytes;
             char digits[16];
-            while (text.size() < end) {
+            while (out < end) {
                 const int count = int(std::to_chars(digits, digits + sizeof digits, name++).ptr - digits);
-                text.append("<e", 2)
-                    .append(digits, count)
-                    .append(">v</e", 5)
-                    .append(digits, count)
-                    .append('>');
+                out = std::copy_n("<e", 2, out);
+                out = std::copy_n(digits, count, out);
+                out = std::copy_n(">v</e", 5, out);
+                out = std::copy_n(digits, count, out);
+                *out++ = '>';
             }
+            text.resize(int(out - text.constData()));
         };
         QByteArray record;
         members(record, 100 << 20);
@@ -1100,7 +1104,7 @@ void TestMemoryCeilingRuns::addInputRuns()
                   }}}});
         QByteArray values = "value\n";
         for (int value = 0; value < 1000000; ++value)
-            values += "v" + QByteArray::number(value) + '\n';
+            appendNumber(values.append('v'), value).append('\n');
         QVERIFY(writeFile(path("distinct.csv"), values));
         addRun({"drilldown of distinct values",
                 {input("distinct.csv")},
@@ -1170,7 +1174,7 @@ void TestMemoryCeilingRuns::addLabelAndRecordRuns()
     const auto smallRecords = [](int first, int count) {
         QByteArray text;
         for (int record = first; record < first + count; ++record)
-            text += "<r><a>" + QByteArray::number(record) + "</a><b>x</b></r>";
+            appendNumber(text.append("<r><a>"), record).append("</a><b>x</b></r>");
         return text;
     };
     const QByteArray megabyte(1 << 20, 't');
@@ -1197,9 +1201,15 @@ void TestMemoryCeilingRuns::addLabelAndRecordRuns()
         const auto records = [json](int first, int count) {
             QByteArray text;
             for (int record = first; record < first + count; ++record) {
-                const QByteArray number = QByteArray::number(record);
-                text += json ? "{\"a\":\"" + number + "\",\"b\":\"x\",\"c\":" + number + "},"
-                             : "<r><a>" + number + "</a><b>x</b><c>" + number + "</c></r>";
+                if (json)
+                    appendNumber(
+                        appendNumber(text.append("{\"a\":\""), record).append("\",\"b\":\"x\",\"c\":"),
+                        record)
+                        .append("},");
+                else
+                    appendNumber(appendNumber(text.append("<r><a>"), record).append("</a><b>x</b><c>"),
+                                 record)
+                        .append("</c></r>");
             }
             return text;
         };
@@ -1236,8 +1246,9 @@ void TestMemoryCeilingRuns::addLabelAndRecordRuns()
     for (int record = 0; record < 3; ++record) {
         wideRecords += record > 0 ? ",{" : "{";
         for (int key = 0; key < 200000; ++key)
-            wideRecords += (key > 0 ? ",\"k" : "\"k") + QByteArray::number(key) + "\":\""
-                + QByteArray::number(record) + '"';
+            appendNumber(appendNumber(wideRecords.append(key > 0 ? ",\"k" : "\"k"), key).append("\":\""),
+                         record)
+                .append('"');
         wideRecords += '}';
     }
     QVERIFY(writeFile(path("widerecords.json"), wideRecords + ']'));
@@ -1250,22 +1261,26 @@ void TestMemoryCeilingRuns::addLabelAndRecordRuns()
 // of the sheet it appends to or replaces.
 void TestMemoryCeilingRuns::addWorkbookUpdateRuns()
 {
-    const auto update = [this](const char *label, const char *inputName, WriteMode mode, int existingRows) {
-        CeilingChain chain(QString::fromLatin1(label));
-        chain.outputType = FileType::ExcelXlsx;
-        chain.writeMode = mode;
-        chain.outcome = CeilingOutcome::Done;
-        chain.existingOutput
-            = [existingRows](const QString &path) { return writeNumberedWorkbook(path, existingRows); };
-        addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
-    };
-    // The sanitized build copies 1,000,000 rows in about the processor time a run may take; the
-    // memory, which is what this row is about, does not grow with them.
-    update("Append of 2 rows to an .xlsx sheet of 700,000 rows", "four.csv", WriteMode::Append, 700000);
-    update("Overwrite of an .xlsx sheet of 1,000,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
-           1000000);
+    const auto update
+        = [this](const char *label, const char *inputName, WriteMode mode, const QString &existing) {
+              CeilingChain chain(QString::fromLatin1(label));
+              chain.outputType = FileType::ExcelXlsx;
+              chain.writeMode = mode;
+              chain.outcome = CeilingOutcome::Done;
+              chain.existingOutput = [existing](const QString &path) { return QFile::copy(existing, path); };
+              addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
+          };
+    // The memory, which is what these rows are about, does not grow with the old rows; the processor
+    // time does, about a second for each 100,000 in the sanitized build. Read whole, as an update
+    // once read them, 400,000 rows take the run past the ceiling.
+    QVERIFY(writeNumberedWorkbook(path("numbered400000.xlsx"), 400000));
+    QVERIFY(writeNumberedWorkbook(path("numbered300000.xlsx"), 300000));
+    update("Append of 2 rows to an .xlsx sheet of 400,000 rows", "four.csv", WriteMode::Append,
+           path("numbered400000.xlsx"));
+    update("Overwrite of an .xlsx sheet of 400,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
+           path("numbered400000.xlsx"));
     update("Re-run of a document whose .xlsx output of 300,000 rows exists", "sheetrows.csv",
-           WriteMode::Overwrite, 300000);
+           WriteMode::Overwrite, path("numbered300000.xlsx"));
 }
 
 // Workbooks as other spreadsheet programs save them: every text in one shared table, rows that
@@ -1284,32 +1299,34 @@ void TestMemoryCeilingRuns::addForeignWorkbookRuns()
               chain.existingOutput = std::move(existing);
               addRun({QStringLiteral("foreign workbook"), {input("four.csv")}, {chain}});
           };
+    // Rows that update the same workbook each find a copy of one made once.
+    const auto copyOf = [](const QString &original) {
+        return [original](const QString &path) { return QFile::copy(original, path); };
+    };
 
     // Every cell a text of the table: the rows are carried, the table is never read.
     update(QStringLiteral("Append of 2 rows to 400,000 rows x 4 columns of shared texts"), WriteMode::Append,
            Outcome::Done, [](const QString &path) {
                QByteArray rows;
                for (int row = 1; row <= 400000; ++row) {
-                   const QByteArray number = QByteArray::number(row);
-                   rows += "<row r=\"" + number + "\">";
-                   for (const char column : {'A', 'B', 'C', 'D'})
-                       rows += "<c r=\"" + QByteArray(1, column) + number + "\" t=\"s\"><v>"
-                           + QByteArray::number((row - 1) * 4 + (column - 'A')) + "</v></c>";
+                   appendNumber(rows.append("<row r=\""), row).append("\">");
+                   for (const char column : {'A', 'B', 'C', 'D'}) {
+                       appendNumber(rows.append("<c r=\"").append(column), row).append("\" t=\"s\"><v>");
+                       appendNumber(rows, (row - 1) * 4 + (column - 'A')).append("</v></c>");
+                   }
                    rows += "</row>";
                }
                return writeForeignWorkbook(path, rows, numberedSharedItems(1600000));
            });
     // A table far larger than the sheet that uses it.
-    const auto smallSheetLargeTable = [](const QString &path) {
-        return writeForeignWorkbook(path,
-                                    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
-                                    "t=\"s\"><v>5999999</v></c></row>",
-                                    numberedSharedItems(6000000));
-    };
+    QVERIFY(writeForeignWorkbook(path("smallsheetlargetable.xlsx"),
+                                 "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                                 "t=\"s\"><v>5999999</v></c></row>",
+                                 numberedSharedItems(6000000)));
     update(QStringLiteral("Overwrite of a sheet over a table of 6,000,000 shared texts"),
-           WriteMode::Overwrite, Outcome::Done, smallSheetLargeTable);
+           WriteMode::Overwrite, Outcome::Done, copyOf(path("smallsheetlargetable.xlsx")));
     update(QStringLiteral("Append below a sheet over a table of 6,000,000 shared texts"), WriteMode::Append,
-           Outcome::Done, smallSheetLargeTable);
+           Outcome::Done, copyOf(path("smallsheetlargetable.xlsx")));
 
     // Read: the table is held compactly and counted as it grows. Smaller, as reading it takes the
     // sanitized build most of the processor time a run may take.
@@ -1321,11 +1338,12 @@ void TestMemoryCeilingRuns::addForeignWorkbookRuns()
             {{"a sheet over a table of 3,000,000 shared texts read", {}, {}, {0}, Outcome::Done}}});
     {
         QByteArray rows;
-        for (int row = 1; row <= 200000; ++row)
-            rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row)
-                + "\" t=\"s\"><v>" + QByteArray::number(row * 11) + "</v></c><c r=\"B"
-                + QByteArray::number(row) + "\" t=\"s\"><v>" + QByteArray::number(row * 11 + 5)
-                + "</v></c></row>";
+        for (int row = 1; row <= 200000; ++row) {
+            appendNumber(appendNumber(rows.append("<row r=\""), row).append("\"><c r=\"A"), row);
+            appendNumber(rows.append("\" t=\"s\"><v>"), row * 11).append("</v></c><c r=\"B");
+            appendNumber(appendNumber(rows, row).append("\" t=\"s\"><v>"), row * 11 + 5)
+                .append("</v></c></row>");
+        }
         QVERIFY(writeForeignWorkbook(path("sharedcells.xlsx"), rows, numberedSharedItems(2200011)));
     }
     addRun({"foreign workbook",
@@ -1368,38 +1386,31 @@ void TestMemoryCeilingRuns::addForeignWorkbookRuns()
         FileType::ExcelXls);
 
     // Rows without values: formatted ahead for data entry below a header, hidden, or above a value.
-    const auto formattedRows = [](int from, int to) {
-        QByteArray rows;
-        for (int row = from; row <= to; ++row) {
-            const QByteArray number = QByteArray::number(row);
-            rows += "<row r=\"" + number + "\" s=\"1\" customFormat=\"1\"><c r=\"AN" + number
-                + "\" s=\"1\"/></row>";
-        }
-        return rows;
-    };
     const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
                               "t=\"s\"><v>1</v></c></row>";
+    QByteArray formatted = header;
+    for (int row = 2; row <= 1000001; ++row) {
+        appendNumber(formatted.append("<row r=\""), row).append("\" s=\"1\" customFormat=\"1\"><c r=\"AN");
+        appendNumber(formatted, row).append("\" s=\"1\"/></row>");
+    }
+    QVERIFY(writeForeignWorkbook(path("formattedrows.xlsx"), formatted, numberedSharedItems(2)));
+    QVERIFY(writeForeignWorkbook(path("formattedrowsvalue.xlsx"),
+                                 formatted + "<row r=\"1000002\"><c r=\"A1000002\"><v>7</v></c></row>",
+                                 numberedSharedItems(2)));
+    formatted.clear();
     update(QStringLiteral("Append below 1,000,000 formatted empty rows"), WriteMode::Append,
-           Outcome::DoneOrRefused, [header, formattedRows](const QString &path) {
-               return writeForeignWorkbook(path, header + formattedRows(2, 1000001), numberedSharedItems(2));
-           });
+           Outcome::DoneOrRefused, copyOf(path("formattedrows.xlsx")));
     update(QStringLiteral("Append below a value under 1,000,000 formatted empty rows"), WriteMode::Append,
-           Outcome::Done, [header, formattedRows](const QString &path) {
-               return writeForeignWorkbook(path,
-                                           header + formattedRows(2, 1000001)
-                                               + "<row r=\"1000002\"><c r=\"A1000002\"><v>7</v></c></row>",
-                                           numberedSharedItems(2));
-           });
-    const auto hiddenRows = [header](const QString &path) {
-        QByteArray rows = header;
-        for (int row = 5; row <= 1048576; ++row)
-            rows += "<row r=\"" + QByteArray::number(row) + "\" hidden=\"1\"/>";
-        return writeForeignWorkbook(path, rows, numberedSharedItems(2));
-    };
+           Outcome::Done, copyOf(path("formattedrowsvalue.xlsx")));
+    QByteArray hidden = header;
+    for (int row = 5; row <= 1048576; ++row)
+        appendNumber(hidden.append("<row r=\""), row).append("\" hidden=\"1\"/>");
+    QVERIFY(writeForeignWorkbook(path("hiddenrows.xlsx"), hidden, numberedSharedItems(2)));
+    hidden.clear();
     update(QStringLiteral("Overwrite of a sheet of 1,048,572 hidden row records"), WriteMode::Overwrite,
-           Outcome::DoneOrRefused, hiddenRows);
+           Outcome::DoneOrRefused, copyOf(path("hiddenrows.xlsx")));
     update(QStringLiteral("Append below 1,048,572 hidden row records"), WriteMode::Append,
-           Outcome::DoneOrRefused, hiddenRows);
+           Outcome::DoneOrRefused, copyOf(path("hiddenrows.xlsx")));
 }
 
 void TestMemoryCeilingRuns::launch(int index)
