@@ -40,9 +40,8 @@ public:
         : m_rowCount(rowCount)
     {
         const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-        m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(mostThreads);
-        const bool shared
-            = rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
+        m_threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
+        const bool shared = RunContext::current().sharesOut(ThreadWork::RowRanges, rowCount);
         m_rangeRows = shared ? std::max(chosen.rangeRows, 1) : std::max(rowCount, 1);
     }
 
@@ -69,7 +68,6 @@ public:
     }
 
 private:
-    static constexpr int mostThreads = 8;
     int m_rowCount = 0;
     int m_threads = 1;
     int m_rangeRows = 1;

@@ -10,6 +10,32 @@
 #include <map>
 #include <typeindex>
 
+// The kinds of work a run shares out to threads, each with the most threads it usefully takes. A
+// kind reads the thread count and the minimum of one group of the run's settings: reading,
+// writing or row passes.
+enum class ThreadWork {
+    // Ranges of a table's rows read or written on threads, taken back in row order.
+    RowRanges,
+    // The hashes of every row, each thread taking those of its share.
+    HashShares,
+    // A table's columns, each gone through on a thread of its own.
+    Columns,
+    // Batches of what is read, parsed or made into rows on threads and placed in order on one.
+    ReadBatches,
+    // The blocks of a workbook's sheet made from its parsed rows.
+    SheetBlocks,
+    // Rows formatted for a text writer in batches, handed to the file on one thread.
+    FormattedRows,
+    // Delimited records formatted for the file, which cost little more than reading their cells.
+    DelimitedRecords,
+    // The rows of a workbook's streamed sheet written for the archive.
+    SheetRows,
+    // The pieces of a streamed archive entry packed.
+    Packing,
+    // The JSON types of a table's columns found from ranges of its rows.
+    JsonColumnTypes,
+};
+
 // What one run keeps for itself: the processing mode the preferences chose, the caches its steps
 // fill and the settings and hooks that tests change. A run of the graph or of a batch makes its
 // own from the one under way, so a preview beside a batch neither shares nor empties the
@@ -71,6 +97,15 @@ public:
             part = Part();
         return std::any_cast<Part &>(part);
     }
+
+    // How many threads work of this kind takes: the count its settings chose, else as many as the
+    // processors this process may keep busy, up to the kind's most.
+    int threadsFor(ThreadWork work) const;
+    // Whether work of this kind over size rows (bytes or characters for reading) is shared out to
+    // threads: from its settings' minimum on, never for nothing. Work the calling thread waits for
+    // is shared out only to more than one thread, or to the count the settings chose.
+    bool sharesOut(ThreadWork work, qint64 size) const;
+    static int mostThreads(ThreadWork work);
 
     // A context for a run started from this one: the same mode, settings and hooks, no caches.
     RunContext forNewRun() const;

@@ -26,7 +26,8 @@ public:
     TaskPool &operator=(const TaskPool &) = delete;
 
     // How many threads work shared out at once may usefully take, at most most: as many as the
-    // processors this process may keep busy (Platform::usableProcessors).
+    // processors this process may keep busy (Platform::usableProcessors). Work asks
+    // RunContext::threadsFor, which knows each kind's most and the count a run chose.
     static int usefulThreads(int most);
 
     // Runs work on a thread of the pool; the future rethrows what it threw.

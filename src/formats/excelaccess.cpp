@@ -82,8 +82,6 @@ constexpr double linkBytesPerChar = 4;
 constexpr double linkBytes = 96;
 // The most characters that spreadsheet programs hold in a cell; binary workbooks hold no more.
 constexpr int cellTextLimit = 32767;
-// The most threads that a sheet's rows are shared out to, read or written.
-constexpr int sheetRowsMostThreads = 8;
 // Workbooks below this size are never refused: the run-limit check watches what is in use.
 constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
 
@@ -186,8 +184,8 @@ public:
             survey.used = CellRange {m_headerRow, m_headerRow, 0, m_columns - 1};
         }
         const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-        const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(sheetRowsMostThreads);
-        if (m_rowCount < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads < 2)) {
+        const int threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
+        if (!RunContext::current().sharesOut(ThreadWork::RowRanges, m_rowCount)) {
             joinSurvey(survey, surveyRows(0, m_rowCount));
         } else {
             const int rangeRows = std::max(chosen.rangeRows, 1);
@@ -1066,7 +1064,7 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
     const RunContext::ParallelReading &parallel = RunContext::current().parallelReading;
     const qint64 rangeCells = std::max<qint64>(parallel.chunkBytes / qint64(sizeof(SheetValues::Cell)), 1);
     const qint64 cellBytes = qint64(cellsEnd - cell) * qint64(sizeof(SheetValues::Cell));
-    if (cellBytes < parallel.minimumBytes) {
+    if (!RunContext::current().sharesOut(ThreadWork::ReadBatches, cellBytes)) {
         SheetRowsPart range;
         range.cell = cell;
         range.cellEnd = cellsEnd;
@@ -1076,7 +1074,7 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
         take(range);
         return;
     }
-    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(sheetRowsMostThreads);
+    const int threads = RunContext::current().threadsFor(ThreadWork::ReadBatches);
     BatchPipeline<SheetRowsPart> pipeline(threads);
     qint64 done = 0;
     int nextRow = firstReadRow;

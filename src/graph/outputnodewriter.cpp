@@ -141,7 +141,6 @@ std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const st
     return evidence;
 }
 
-constexpr int jsonTypePassMaximumThreads = 4;
 constexpr int jsonTypePassRangesPerThread = 4;
 
 // From as many rows as the writers format in parallel, the pass is shared out in ranges of rows
@@ -149,11 +148,9 @@ constexpr int jsonTypePassRangesPerThread = 4;
 std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const std::vector<int> &columns)
 {
     const int rowCount = data.rowCount();
-    const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
-    const int threads = chosen.threads > 0
-        ? chosen.threads
-        : TaskPool::usefulThreads(jsonTypePassMaximumThreads);
-    if (columns.empty() || rowCount < chosen.minimumRows || threads == 1)
+    const RunContext &run = RunContext::current();
+    const int threads = run.threadsFor(ThreadWork::JsonColumnTypes);
+    if (columns.empty() || !run.sharesOut(ThreadWork::JsonColumnTypes, rowCount) || threads == 1)
         return jsonColumnEvidence(data, columns, 0, rowCount);
 
     const int ranges = threads * jsonTypePassRangesPerThread;

@@ -141,8 +141,8 @@ std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<C
     std::vector<int> groups(static_cast<size_t>(rowCount));
     bool added = false;
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(8);
-    if (rowCount < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads <= 1)) {
+    const int threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
+    if (!RunContext::current().sharesOut(ThreadWork::RowRanges, rowCount)) {
         RowKeyIndex index(input, columns, folding);
         for (int r = 0; r < rowCount; ++r)
             groups[size_t(r)] = index.groupOf(RowIndex(r), &added);
@@ -182,7 +182,7 @@ std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<C
 
     // The joined group of each range's group.
     std::vector<int> joinedOf(firstCount);
-    if (firstCount < size_t(std::max(chosen.minimumRows, 1))) {
+    if (!RunContext::current().sharesOut(ThreadWork::RowRanges, qint64(firstCount))) {
         RowKeyIndex joined(reads, columns, folding);
         for (size_t i = 0; i < firstCount; ++i)
             joinedOf[i] = joined.groupOf(RowIndex(firstRows[i]), hashes[i], &added);

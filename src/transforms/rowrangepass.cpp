@@ -5,13 +5,6 @@
 #include "services/memoryguard.h"
 #include "transforms/transform.h"
 
-namespace {
-
-// More threads than this wait on the calling thread, which takes the ranges one by one.
-constexpr int maximumRowPassThreads = 8;
-
-} // namespace
-
 bool RowRangePass::RowProgress::atRow(int row) const
 {
     MemoryGuard::check();
@@ -42,10 +35,9 @@ RowRangePass::RowRangePass(Transform &transform, const Dataset &table, bool mayS
     , m_table(table)
 {
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(maximumRowPassThreads);
+    m_threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
     m_rangeRows = std::max(chosen.rangeRows, 1);
-    m_shared
-        = mayShare && m_rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
+    m_shared = mayShare && RunContext::current().sharesOut(ThreadWork::RowRanges, m_rowCount);
     if (m_shared)
         m_concurrentCopy = table.forConcurrentReads();
 }

@@ -1,8 +1,13 @@
 #include "core/runcontext.h"
+#include "platform/processors.h"
 #include "testregistry.h"
 
 #include <QThread>
 #include <QtTest>
+
+#include <sched.h>
+
+Q_DECLARE_METATYPE(ThreadWork)
 
 class TestRunContext : public QObject
 {
@@ -13,6 +18,8 @@ private slots:
     void runsKeepTheirOwnCaches();
     void newRunTakesSettingsNotCaches();
     void eachThreadHasItsOwn();
+    void threadsFollowOnePolicy_data();
+    void threadsFollowOnePolicy();
 };
 
 void TestRunContext::parseCacheKeepsDatesAndOnlyNumbers()
@@ -108,6 +115,94 @@ void TestRunContext::eachThreadHasItsOwn()
     QVERIFY(seen != &mine);
     QCOMPARE(&RunContext::current(), &mine);
     QVERIFY(&RunContext::outsideRuns() != &mine);
+}
+
+void TestRunContext::threadsFollowOnePolicy_data()
+{
+    QTest::addColumn<ThreadWork>("work");
+    // The settings the kind reads: r reading, w writing, p row passes.
+    QTest::addColumn<char>("settings");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sharedOnOneProcessor");
+
+    QTest::newRow("row ranges") << ThreadWork::RowRanges << 'p' << 8 << 0 << 1000 << qint64(1000) << false;
+    QTest::newRow("row ranges on a chosen thread")
+        << ThreadWork::RowRanges << 'p' << 8 << 1 << 1000 << qint64(1000) << true;
+    QTest::newRow("chosen past the most")
+        << ThreadWork::RowRanges << 'p' << 8 << 12 << 1000 << qint64(5000) << true;
+    QTest::newRow("rows below the minimum")
+        << ThreadWork::RowRanges << 'p' << 8 << 12 << 1000 << qint64(999) << false;
+    QTest::newRow("no rows") << ThreadWork::RowRanges << 'p' << 8 << 4 << 0 << qint64(0) << false;
+    QTest::newRow("hash shares") << ThreadWork::HashShares << 'p' << 8 << 0 << 1000 << qint64(1000) << false;
+    QTest::newRow("columns") << ThreadWork::Columns << 'p' << 8 << 0 << 1000 << qint64(1000) << false;
+    QTest::newRow("read batches") << ThreadWork::ReadBatches << 'r' << 8 << 0 << 1000 << qint64(1000) << true;
+    QTest::newRow("bytes below the minimum")
+        << ThreadWork::ReadBatches << 'r' << 8 << 3 << 1000 << qint64(999) << false;
+    QTest::newRow("no bytes") << ThreadWork::ReadBatches << 'r' << 8 << 0 << 0 << qint64(0) << false;
+    QTest::newRow("sheet blocks") << ThreadWork::SheetBlocks << 'r' << 4 << 0 << 1000 << qint64(1000) << true;
+    QTest::newRow("formatted rows") << ThreadWork::FormattedRows << 'w' << 4 << 0 << 1000 << qint64(1000)
+                                    << true;
+    QTest::newRow("delimited records")
+        << ThreadWork::DelimitedRecords << 'w' << 8 << 2 << 1000 << qint64(1000) << true;
+    QTest::newRow("sheet rows") << ThreadWork::SheetRows << 'w' << 6 << 0 << 1000 << qint64(1000) << true;
+    QTest::newRow("packing") << ThreadWork::Packing << 'w' << 8 << 0 << 1000 << qint64(1000) << true;
+    QTest::newRow("json column types")
+        << ThreadWork::JsonColumnTypes << 'w' << 4 << 0 << 1000 << qint64(1000) << false;
+}
+
+// A count a run chose wins; else the processors this thread may use bound each kind's most. Work
+// the calling thread only waits for is shared out on one processor only to a chosen count.
+void TestRunContext::threadsFollowOnePolicy()
+{
+    QFETCH(ThreadWork, work);
+    QFETCH(char, settings);
+    QFETCH(int, most);
+    QFETCH(int, chosen);
+    QFETCH(int, minimum);
+    QFETCH(qint64, size);
+    QFETCH(bool, sharedOnOneProcessor);
+
+    // The other settings' counts and minimums, which this kind must not read.
+    RunContext run;
+    run.parallelReading.threads = 99;
+    run.parallelReading.minimumBytes = 0;
+    run.parallelWriting.threads = 99;
+    run.parallelWriting.minimumRows = 0;
+    run.parallelRowPasses.threads = 99;
+    run.parallelRowPasses.minimumRows = 0;
+    if (settings == 'r') {
+        run.parallelReading.threads = chosen;
+        run.parallelReading.minimumBytes = minimum;
+    } else if (settings == 'w') {
+        run.parallelWriting.threads = chosen;
+        run.parallelWriting.minimumRows = minimum;
+    } else {
+        run.parallelRowPasses.threads = chosen;
+        run.parallelRowPasses.minimumRows = minimum;
+    }
+
+    QCOMPARE(RunContext::mostThreads(work), most);
+    const int usable = Platform::usableProcessors();
+    QCOMPARE(run.threadsFor(work), chosen > 0 ? chosen : std::clamp(usable, 1, most));
+
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    QCOMPARE(sched_getaffinity(0, sizeof(mask), &mask), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int threadsOnOne = run.threadsFor(work);
+    const bool sharedOnOne = run.sharesOut(work, size);
+    QCOMPARE(sched_setaffinity(0, sizeof(mask), &mask), 0);
+    QCOMPARE(threadsOnOne, chosen > 0 ? chosen : 1);
+    QCOMPARE(sharedOnOne, sharedOnOneProcessor);
 }
 
 MORVANE_TEST(TestRunContext)

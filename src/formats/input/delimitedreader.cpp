@@ -29,8 +29,6 @@ const int chunkLength = 2048;
 const int blockCharacters = 1 << 18;
 const qint64 quotedProgressStep = 50000;
 const qint64 unquotedProgressStep = 10000;
-// The rows are joined on one thread; more parsing threads than this leave it behind.
-const int maximumThreads = 8;
 
 const QChar readerCarriageReturn = QLatin1Char('\r');
 const char byteOrderMark[] = "\xEF\xBB\xBF";
@@ -244,7 +242,7 @@ void DelimitedReader::parseDelimited(QTextStream &stream, qint64 estimatedCharac
     }
     // The chunks are cut at bytes that stand for the delimiter, the quote or a line break.
     const bool parallel = utf8File && delimiter.unicode() < 0x80
-        && utf8File->size() >= m_reader.context().parallelReading.minimumBytes;
+        && m_reader.context().sharesOut(ThreadWork::ReadBatches, utf8File->size());
     if (quoted && parallel)
         parseDelimitedParallel(*utf8File, estimatedCharacters, delimiter, ignoreRepeatedDelimiters);
     else if (quoted)
@@ -297,8 +295,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
 {
     m_reader.dataset().clear();
     const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
-    const int threads = settings.threads > 0 ? settings.threads
-                                             : TaskPool::usefulThreads(maximumThreads);
+    const int threads = m_reader.context().threadsFor(ThreadWork::ReadBatches);
     const int chunkBytes = std::max(settings.chunkBytes, 1);
     const InputOptions &options = m_reader.options();
     const bool trim = options.trimWhitespace;

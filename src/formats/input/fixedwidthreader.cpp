@@ -27,8 +27,6 @@ namespace {
 const int sampleLineLimit = 50;
 const int guessLineLimit = 200;
 const qint64 characterProgressStep = 10000;
-// Lines are counted and cut on the pool; more threads than this leave the reading behind.
-constexpr int fixedWidthMostThreads = 8;
 // The characters of rows gathered before they go to the dataset as one block.
 const int fixedWidthBlockCharacters = 1 << 18;
 
@@ -237,8 +235,8 @@ void readLineBatches(InputReader &reader, QTextStream &stream, qint64 estimatedC
                      const std::function<bool(FixedWidthBatch &)> &take, qint64 startOffset = 0)
 {
     // The line as read, its row and its cells may be held at once.
-    readTextBatches<FixedWidthBatch>(reader, stream, estimatedCharacters, reportProgress, fixedWidthMostThreads,
-                                     4.0, LastLineEnd(), work, take, startOffset);
+    readTextBatches<FixedWidthBatch>(reader, stream, estimatedCharacters, reportProgress, 4.0,
+                                     LastLineEnd(), work, take, startOffset);
 }
 
 // What a survey of the lines found: the lines not dropped as empty, those not blank and the
@@ -468,7 +466,7 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
         // read from the batch it starts in, not from the start.
         LineSurvey survey;
         const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
-        const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(fixedWidthMostThreads);
+        const int threads = m_reader.context().threadsFor(ThreadWork::ReadBatches);
         QFile *file = rangeReadableFile(stream);
         // A file of one batch or so is surveyed in one pass: the pool would cost more than it saves.
         const qsizetype batchBytes = std::max<qsizetype>(settings.chunkBytes, 1);

@@ -30,8 +30,6 @@ namespace {
 const QChar recordSeparator(0x1e);
 // The bytes of UTF-16 text taken from a file at a time.
 constexpr int jsonPieceBytes = 1 << 17;
-// Threads beyond these parse faster than one thread can cut the text and place the rows.
-constexpr int jsonMostThreads = 8;
 
 QString parseErrorText(const QJsonParseError &error)
 {
@@ -215,8 +213,8 @@ bool JsonReader::readFile(Utf8DecodingDevice &decoded, QTextStream &stream, qint
         decoded.countInvalid();
     const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
     // A pipe has no size, and is scanned in one pass.
-    const bool inBatches = expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes;
-    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(jsonMostThreads);
+    const bool inBatches = m_reader.context().sharesOut(ThreadWork::ReadBatches, expectedCharacters);
+    const int threads = m_reader.context().threadsFor(ThreadWork::ReadBatches);
     // The scanner, and what it read before it gave up, is gone before the tree read starts. Its
     // batches hold about as many characters as the delimited reader's chunks hold bytes.
     if (inBatches ? JsonRecordScanner(m_reader).readInBatches(more, expectedCharacters, threads,

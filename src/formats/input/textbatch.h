@@ -55,12 +55,12 @@ inline qint64 utf16Units(const QChar *, qsizetype size)
 // sequences were invalid, which spares it a second reading for them.
 template<typename Batch, typename Cut>
 void readTextBatches(InputReader &reader, QTextStream &stream, qint64 estimatedCharacters,
-                     bool reportProgress, int mostThreads, double bytesPerCharacter, const Cut &cut,
+                     bool reportProgress, double bytesPerCharacter, const Cut &cut,
                      const std::function<void(Batch &)> &work, const std::function<bool(Batch &)> &take,
                      qint64 startOffset = 0)
 {
     const RunContext::ParallelReading &settings = reader.context().parallelReading;
-    const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(mostThreads);
+    const int threads = reader.context().threadsFor(ThreadWork::ReadBatches);
     const qsizetype batchSize = std::max(settings.chunkBytes, 1);
     // Read in pieces and cut here: the stream's own line reading rescans what it holds each time it
     // reads more, so a long line took time in the square of its length.

@@ -47,8 +47,6 @@ constexpr int vCardBlockCharacters = 1 << 18;
 // new column adds to the header besides its name's text.
 constexpr qint64 bytesPerProperty = sizeof(QStringView) + 4 * sizeof(int);
 constexpr qint64 bytesPerNewColumn = 64;
-// Cards are parsed on the pool; more threads than this leave the reading behind.
-constexpr int vCardMostThreads = 8;
 
 // Whether some line break has a space or a tab after it, that is whether unfolding changes text.
 bool hasFoldedLine(const QString &text)
@@ -388,7 +386,7 @@ bool VCardReader::read(QTextStream &stream, qint64 expectedCharacters)
     const bool simplify = options.simplifyWhitespace;
     VCardRows rows(options.ignoreEmptyRows);
     readTextBatches<VCardBatch>(
-        m_reader, stream, expectedCharacters, true, vCardMostThreads, wholeTextBytesPerCharacter,
+        m_reader, stream, expectedCharacters, true, wholeTextBytesPerCharacter,
         LastCardEnd(), [trim, simplify](VCardBatch &batch) { batch.parse(trim, simplify, {}); },
         [&](VCardBatch &batch) {
             rows.place(m_reader, batch);

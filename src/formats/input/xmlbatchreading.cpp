@@ -1,7 +1,6 @@
 #include "formats/input/xmlbatchreading.h"
 
 #include "core/runcontext.h"
-#include "core/taskpool.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/utf8decodingdevice.h"
 #include "formats/input/xmlflatrecord.h"
@@ -18,8 +17,6 @@
 
 namespace {
 
-// The records are placed on one thread; more parsing threads than this leave it behind.
-constexpr int xmlMostThreads = 8;
 // Text without the end of a record, past which a document is left to the reading in one piece.
 constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 // What a character of the batches being parsed takes: its text, the parser's UTF-8 copy and
@@ -65,13 +62,6 @@ bool xmlPlainPrologue(const QString &prologue)
     }
 }
 
-int xmlParsingThreads(InputReader &reader)
-{
-    const RunContext::ParallelReading &settings = reader.context().parallelReading;
-    const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(xmlMostThreads);
-    return threads;
-}
-
 } // namespace
 
 XmlBatchReading::XmlBatchReading(InputReader &reader, QTextStream &stream, qint64 expectedCharacters)
@@ -85,7 +75,7 @@ XmlBatchReading::XmlBatchReading(InputReader &reader, QTextStream &stream, qint6
     , m_rows(m_ignoreEmptyRows, XmlStreamReading::blockCharacters)
     , m_header(m_rows.header())
     , m_budget(reader.node())
-    , m_parsing(xmlParsingThreads(reader))
+    , m_parsing(reader.context().threadsFor(ThreadWork::ReadBatches))
     , m_decoding(dynamic_cast<Utf8DecodingDevice *>(stream.device()))
 {
     if (m_decoding && m_decoding->pos() != 0)

@@ -34,10 +34,9 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
         piece = XmlStreamReading::readPiece(stream);
         return !piece.isEmpty();
     };
-    const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
     m_readInBatches = false;
     // A pipe has no size, and can't be read again when the document turns out not to be plain.
-    if (!m_everyRecordAsTree && expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes) {
+    if (!m_everyRecordAsTree && m_reader.context().sharesOut(ThreadWork::ReadBatches, expectedCharacters)) {
         XmlBatchReading batches(m_reader, stream, expectedCharacters);
         const Outcome batched = batches.read();
         m_readInBatches = batches.readAllInBatches();

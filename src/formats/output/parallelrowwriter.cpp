@@ -13,8 +13,6 @@
 
 namespace {
 
-// More threads than this wait on the one that hands the batches to the file.
-constexpr int maximumWriterThreads = 4;
 // A batch's bytes are sized by what the batch before made, a little more, so that they seldom grow
 // (by doubling) and seldom stand unused; the first batch starts from firstBatchCapacity.
 constexpr qint64 firstBatchCapacity = 256 * 1024;
@@ -60,15 +58,14 @@ void formatRowBatch(RowBatch &batch, const ProgressStep &steps, const ParallelRo
 
 bool ParallelRowWriter::suits(WriterFrame &frame, int rowCount)
 {
-    return frame.out().writesUtf8() && rowCount >= RunContext::current().parallelWriting.minimumRows;
+    return frame.out().writesUtf8() && RunContext::current().sharesOut(frame.rowWork(), rowCount);
 }
 
 bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow &format,
                               const WriterFrame::MergeRun &merge)
 {
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
-    const int most = frame.mostRowThreads() > 0 ? frame.mostRowThreads() : maximumWriterThreads;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(most);
+    const int threads = RunContext::current().threadsFor(frame.rowWork());
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.

@@ -21,9 +21,6 @@ namespace {
 // Longer rows go to the sink a value at a time: a row of long texts made whole first would hold
 // them once more beside the table.
 constexpr qsizetype longRecordCharacters = 1 << 20;
-// Threads that make delimited records: the cost of rows in a transform's order, whose cells lie
-// apart, is shared out.
-constexpr int mostDelimitedRowThreads = 8;
 
 } // namespace
 
@@ -292,7 +289,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         frame.writeMarkAlone();
     const QString &lineEnd = frame.lineEnd();
     // A record costs little more to make than its cells cost to read.
-    frame.setMostRowThreads(mostDelimitedRowThreads);
+    frame.setRowWork(ThreadWork::DelimitedRecords);
     const bool written = frame.writeRows(
         dataset, dataset.rowCount(), nullptr,
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {

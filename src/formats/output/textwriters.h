@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "core/progressstep.h"
+#include "core/runcontext.h"
 #include "core/typedindex.h"
 #include "formats/progresssink.h"
 #include "textsink.h"
@@ -82,11 +83,9 @@ public:
     // row order. False once a row was refused.
     bool writeRows(const Dataset &dataset, int count, const std::vector<int> *rows, const WriteRow &writeRow,
                    const MergeRun &merge = {});
-    // How many threads writeRows may format rows on at most; 0, the default, for ParallelRowWriter's
-    // own bound. A writer whose rows cost little to format may take more: rows that a transform
-    // put out of order then cost most in reading their cells, which more threads share.
-    void setMostRowThreads(int most) { m_mostRowThreads = most; }
-    int mostRowThreads() const { return m_mostRowThreads; }
+    // The work writeRows shares out to threads, which bounds how many it takes.
+    void setRowWork(ThreadWork work) { m_rowWork = work; }
+    ThreadWork rowWork() const { return m_rowWork; }
 
     // For a writer that has nothing else to write: the mark is written only together with a
     // character, so the mark asked for is written here on its own.
@@ -107,7 +106,7 @@ private:
     QString m_lineEnd;
     bool m_bom = false;
     bool m_unicode = false;
-    int m_mostRowThreads = 0;
+    ThreadWork m_rowWork = ThreadWork::FormattedRows;
     WriteResult m_result;
 };
 

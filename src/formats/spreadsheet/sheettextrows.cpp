@@ -16,8 +16,7 @@ SheetTextRows::SheetTextRows(const Options &options, const std::set<int> &hidden
     , m_hiddenColumns(options.ignoreHiddenColumns ? hiddenColumns : std::set<int>())
     , m_dataset(dataset)
     , m_nextRow(std::max(options.firstRow, 0))
-    , m_pool(RunContext::current().parallelReading.threads > 0 ? RunContext::current().parallelReading.threads
-                                                                : TaskPool::usefulThreads(mostBuildingThreads))
+    , m_pool(RunContext::current().threadsFor(ThreadWork::SheetBlocks))
 { }
 
 bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done)

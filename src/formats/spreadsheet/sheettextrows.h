@@ -49,8 +49,6 @@ private:
     // Batches being made into blocks at once, at most: each holds its batch until the table
     // takes its rows.
     static constexpr size_t mostBuilding = 8;
-    // Threads that make the blocks: copying texts costs less than parsing them.
-    static constexpr int mostBuildingThreads = 4;
 
     // A row of the table that a batch makes: the empty rows before it, then the batch's cells
     // from firstCell to endCell, none where firstCell is -1.

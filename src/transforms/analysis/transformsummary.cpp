@@ -269,10 +269,9 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
 
     // The columns are summarised at once on threads, from a copy they may read together, where the
     // table is large enough; each is taken in order here, where progress is heard.
-    const RunContext::ParallelRowPasses &passes = RunContext::current().parallelRowPasses;
-    const int threads
-        = std::min(passes.threads > 0 ? passes.threads : TaskPool::usefulThreads(8), int(columns.size()));
-    const bool shared = threads > 1 && input.rowCount() >= std::max(passes.minimumRows, 1);
+    const RunContext &run = RunContext::current();
+    const int threads = std::min(run.threadsFor(ThreadWork::Columns), int(columns.size()));
+    const bool shared = threads > 1 && run.sharesOut(ThreadWork::Columns, input.rowCount());
     const Dataset reads = shared ? input.forConcurrentReads() : Dataset();
     std::vector<ValueFrequencies> summaries(size_t(columns.size()));
     const auto summarise = [&](int k, const Dataset &table) {

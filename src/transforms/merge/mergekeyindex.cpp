@@ -16,9 +16,6 @@
 
 namespace {
 
-// More threads than this would each go through all the rows' hashes for few of them.
-constexpr int MostShares = 8;
-
 // What a range of rows read keeps for itself.
 struct RangeReads
 {
@@ -29,8 +26,7 @@ struct RangeReads
 // The threads that work shared out by the rows takes, as row passes take them.
 size_t sharesOfWork()
 {
-    const int chosen = RunContext::current().parallelRowPasses.threads;
-    return size_t(std::max(chosen > 0 ? chosen : TaskPool::usefulThreads(MostShares), 1));
+    return size_t(RunContext::current().threadsFor(ThreadWork::HashShares));
 }
 
 } // namespace
@@ -381,7 +377,7 @@ QMap<QString, int> MergeKeyIndex::repeatedKeys(const Dataset &table, ColumnIndex
     // the hashes are sorted on threads where the table is large, then read as one sorted list.
     std::vector<quint64> sorted = std::move(hashOfRow);
     const size_t parts
-        = table.rowCount() >= std::max(RunContext::current().parallelRowPasses.minimumRows, 1) ? sharesOfWork() : 1;
+        = RunContext::current().sharesOut(ThreadWork::HashShares, table.rowCount()) ? sharesOfWork() : 1;
     std::vector<std::pair<size_t, size_t>> bounds;
     for (size_t part = 0; part < parts; ++part)
         bounds.emplace_back(sorted.size() * part / parts, sorted.size() * (part + 1) / parts);

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "services/memoryguard.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
@@ -16,6 +17,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -166,15 +168,47 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     else if (includeBottom)
         rows = bottomRows;
 
-    // Both inputs are read in place: the rows are written into blocks of their own, in ranges on
-    // the task pool, by a pass over the input with as many rows as the result; the other input's
-    // row is read beside it. A row with no bottom cells is short, which reads as empty.
+    // Where the result has the top's rows, they stay where they are, shared with the top, and the
+    // bottom's cells are written beside them as new columns. Else both inputs are read in place:
+    // the rows are written into blocks of their own, in ranges on the task pool, by a pass over
+    // the input with as many rows as the result; the other input's row is read beside it. A row
+    // with no bottom cells is short, which reads as empty.
     const int topColumns = top.columnCount();
     const int bottomColumns = bottom.columnCount();
     const int width = topColumns + bottomColumns;
     Dataset result;
-    result.setColumnCount(width);
-    if (rows > 0 && width > 0) {
+    const bool topKept = rows == topRows && topColumns > 0;
+    if (topKept) {
+        result = top;
+        result.mutableMarks() = TableMarks();
+        result.setColumnCount(width);
+        if (rows > 0 && bottomColumns > 0) {
+            ColumnWritePass pass(*this, top, true);
+            const Dataset bottomReads = pass.isShared() ? bottom.forConcurrentReads() : bottom;
+            std::vector<ColumnIndex> columns;
+            for (int k = 0; k < bottomColumns; ++k)
+                columns.push_back(ColumnIndex(topColumns + k));
+            struct BottomRow
+            {
+                int row = -1;
+                std::optional<Dataset::RowView> cells;
+            };
+            pass.writeColumnsWith(
+                result, columns, [] { return BottomRow(); },
+                [&](BottomRow &bottomRow, const Dataset::RowView &, int r, int k) -> QStringView {
+                    if (r >= bottomRows)
+                        return QStringView(u"", 0);
+                    if (bottomRow.row != r) {
+                        bottomRow.cells = bottomReads.rowTexts(RowIndex(r));
+                        bottomRow.row = r;
+                    }
+                    return bottomRow.cells->at(k);
+                });
+        }
+    } else {
+        result.setColumnCount(width);
+    }
+    if (!topKept && rows > 0 && width > 0) {
         const bool topLeads = rows == topRows;
         RowRangePass pass(*this, topLeads ? top : bottom);
         const Dataset &beside = topLeads ? bottom : top;

@@ -102,7 +102,7 @@ Dataset TransformTranspose::execute(const QList<UpstreamNode *> &upstream, bool 
             std::future<void> written;
         };
         std::vector<Column> columns(static_cast<size_t>(columnCount));
-        TaskPool pool(std::min(TaskPool::usefulThreads(8), columnCount - 1));
+        TaskPool pool(std::min(RunContext::current().threadsFor(ThreadWork::Columns), columnCount - 1));
         for (int c = 1; c < columnCount; ++c) {
             Column &column = columns[size_t(c)];
             column.written = pool.start([&writeColumn, &table, &column, c] {

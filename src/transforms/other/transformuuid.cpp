@@ -1,11 +1,14 @@
 #include "transforms/other/transformuuid.h"
 
+#include "platform/securerandom.h"
 #include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QUuid>
+
+#include <array>
 
 namespace {
 
@@ -19,6 +22,23 @@ const QList<QPair<QString, QUuid::StringFormat>> &uuidForms()
         {QStringLiteral("Without braces"), QUuid::WithoutBraces},
         {QStringLiteral("Without braces or dashes"), QUuid::Id128}};
     return forms;
+}
+
+// A version 4 UUID from the kernel's generator, whose bits each thread draws many UUIDs at a time.
+QUuid randomUuid()
+{
+    constexpr size_t UuidBytes = 16;
+    thread_local std::array<unsigned char, UuidBytes * 4096> pool;
+    thread_local size_t used = pool.size();
+    if (used == pool.size()) {
+        Platform::fillSecureRandom(pool.data(), pool.size());
+        used = 0;
+    }
+    unsigned char *bytes = pool.data() + used;
+    used += UuidBytes;
+    bytes[6] = (bytes[6] & 0x0F) | 0x40; // version 4
+    bytes[8] = (bytes[8] & 0x3F) | 0x80; // the variant of RFC 4122
+    return QUuid::fromRfc4122(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(UuidBytes)));
 }
 
 } // namespace
@@ -70,11 +90,10 @@ Dataset TransformUUID::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const int index = format->selectionIndex();
     const QUuid::StringFormat form
         = index >= 0 && index < uuidForms().size() ? uuidForms().at(index).second : QUuid::WithBraces;
-    // Each row draws from the system's generator on its own, so a large table's rows are shared
-    // out to threads; the column is written whole beside the blocks of a table still in them.
+    // A large table's rows are shared out to threads; the column is written whole beside the
+    // blocks of a table still in them.
     ColumnWritePass pass(*this, upstream.first()->dataset(), true);
-    pass.write(result, column,
-               [form](const Dataset::RowView &, int) { return QUuid::createUuid().toString(form); });
+    pass.write(result, column, [form](const Dataset::RowView &, int) { return randomUuid().toString(form); });
     if (!newName->stringValue().isEmpty())
         result.setColumnName(column, newName->stringValue());
     m_resultText = QStringLiteral("1 col added");

@@ -364,9 +364,9 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
     const int width = result.columnCount();
     addDuplicateInfoColumns(result);
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(8);
-    if (DatasetStorage::holdsTextBlocks(result) && described >= std::max(chosen.minimumRows, 1)
-        && (chosen.threads > 0 || threads > 1)) {
+    const int threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
+    if (DatasetStorage::holdsTextBlocks(result)
+        && RunContext::current().sharesOut(ThreadWork::RowRanges, described)) {
         // Ranges of rows written on threads, each range's five columns in parts that keep their
         // repeated texts once; then each column's parts joined on a thread of its own.
         const int partRows = std::max(chosen.rangeRows, 1);

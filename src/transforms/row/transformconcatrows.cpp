@@ -164,34 +164,41 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
         return Dataset();
     }
 
-    // A row can be a thousand million cells wide: the width and the header grow in steps with a
-    // progress report between them, so that the memory ceiling and a stop are heard.
+    // The result's rows are runs of n rows' cells read row by row: where the input's cells lie in
+    // blocks of text, the result shares them.
     const int rowCount = input.rowCount();
     Dataset result;
-    for (qint64 columns = widthStep; columns < width; columns += widthStep) {
-        result.setColumnCount(int(columns));
-        emitProgress(0.0);
+    const bool sharesCells = width <= widthStep
+        && input.cellRunsAsRows(width, {0}, int(width), result,
+                                [&](int row) { emitProgress(double(row) / double(rowCount)); });
+    if (!sharesCells) {
+        // A row can be a thousand million cells wide: the width and the header grow in steps with
+        // a progress report between them, so that the memory ceiling and a stop are heard.
+        for (qint64 columns = widthStep; columns < width; columns += widthStep) {
+            result.setColumnCount(int(columns));
+            emitProgress(0.0);
+        }
+        result.setColumnCount(int(width));
+        // The row that starts each run of n writes it, reading on past its range where the run goes
+        // on, so that ranges of rows can be written on the task pool. The last row may be short: its
+        // missing cells read as empty.
+        RowRangePass pass(*this, input);
+        const Dataset &table = pass.table();
+        RowBlockWriter::writeRanges(*this, pass, result,
+                                    [&](RowBlockWriter &joined, const Dataset::RowView &cells, int r) {
+                                        if (r % n != 0)
+                                            return qint64(0);
+                                        joined.append(cells, columnCount);
+                                        const int end = int(std::min(qint64(r) + n, qint64(rowCount)));
+                                        Dataset::RowWalk walk(table, RowIndex(r + 1));
+                                        for (int next = r + 1; next < end; ++next) {
+                                            MemoryGuard::check();
+                                            joined.append(walk.next(), columnCount);
+                                        }
+                                        joined.endRow();
+                                        return qint64(end - r) * columnCount;
+                                    });
     }
-    result.setColumnCount(int(width));
-    // The row that starts each run of n writes it, reading on past its range where the run goes
-    // on, so that ranges of rows can be written on the task pool. The last row may be short: its
-    // missing cells read as empty.
-    RowRangePass pass(*this, input);
-    const Dataset &table = pass.table();
-    RowBlockWriter::writeRanges(*this, pass, result,
-                                [&](RowBlockWriter &joined, const Dataset::RowView &cells, int r) {
-                                    if (r % n != 0)
-                                        return qint64(0);
-                                    joined.append(cells, columnCount);
-                                    const int end = int(std::min(qint64(r) + n, qint64(rowCount)));
-                                    Dataset::RowWalk walk(table, RowIndex(r + 1));
-                                    for (int next = r + 1; next < end; ++next) {
-                                        MemoryGuard::check();
-                                        joined.append(walk.next(), columnCount);
-                                    }
-                                    joined.endRow();
-                                    return qint64(end - r) * columnCount;
-                                });
     if (input.hasHeader()) {
         const int repeatsPerStep = std::max(1, widthStep / columnCount);
         QStringList header;

@@ -35,6 +35,7 @@ private slots:
     void forms_data();
     void forms();
     void everyRunDrawsNewValues();
+    void valuesStayDistinctPastADrawnBatch();
     void inputWithoutRowsGainsTheColumn();
 };
 
@@ -89,6 +90,22 @@ void TestTransformUuid::everyRunDrawsNewValues()
     for (int r = 0; r < input.rowCount(); ++r)
         QVERIFY(first.dataset.cell(RowIndex(r), ColumnIndex(1))
                 != second.dataset.cell(RowIndex(r), ColumnIndex(1)));
+}
+
+void TestTransformUuid::valuesStayDistinctPastADrawnBatch()
+{
+    // Random bits are drawn 4,096 UUIDs at a time on each thread.
+    const int rows = 3 * 4096 + 7;
+    const TransformRun run
+        = runTransform(Uuid, {{"Format", "Without braces or dashes"}}, {table({"N"}, numberedRows(rows))});
+    QSet<QString> seen;
+    for (int r = 0; r < rows; ++r) {
+        const QString value = run.dataset.cell(RowIndex(r), ColumnIndex(1));
+        QVERIFY2(value.size() == 32 && value.at(12) == '4' && QStringLiteral("89ab").contains(value.at(16)),
+                 qPrintable(value));
+        seen.insert(value);
+    }
+    QCOMPARE(seen.size(), rows);
 }
 
 void TestTransformUuid::inputWithoutRowsGainsTheColumn()

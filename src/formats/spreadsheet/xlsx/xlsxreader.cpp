@@ -1001,9 +1001,6 @@ void addDeclaredPrefixes(const QByteArray &tag, std::vector<QByteArray> *prefixe
     }
 }
 
-// The sheet is inflated and its rows placed on one thread; more parsing threads than this leave it
-// behind.
-constexpr int mostRowThreads = 8;
 // Markup before the rows, or rows without an end, past which the part is left to the other reading.
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
@@ -1092,7 +1089,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
 
     ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, readAheadPieces);
     SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
-    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
+    const int threads = RunContext::current().threadsFor(ThreadWork::ReadBatches);
     BatchPipeline<XlsxRowBatch> parsing(threads);
     std::vector<std::unique_ptr<XlsxRowBatch>> done;
     const auto placeFirst = [&] {

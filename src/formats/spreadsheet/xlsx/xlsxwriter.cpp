@@ -483,8 +483,6 @@ private:
 // How a streamed sheet's row is written into its part.
 using AppendSheetRow = std::function<void(TextSink &, const SheetRowWalker &)>;
 
-// More threads than this making a streamed sheet's rows wait on the archive packing them.
-constexpr int mostSheetRowThreads = 6;
 // The bytes of a range of rows are sized by what the range before made, a little more, so that
 // they seldom grow and seldom stand unused.
 constexpr qint64 rangeSlack = 64 * 1024;
@@ -577,10 +575,10 @@ public:
     {
         SheetRows *source = sheet.streamedRows();
         const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
-        if (source && source->placeCount() > 0 && source->placeCount() >= chosen.minimumRows) {
+        if (source && RunContext::current().sharesOut(ThreadWork::SheetRows, source->placeCount())) {
             m_source = source;
             m_placeCount = source->placeCount();
-            m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(mostSheetRowThreads);
+            m_threads = RunContext::current().threadsFor(ThreadWork::SheetRows);
             // Pieces of a few times the one-pass size keep the memory in flight small.
             m_boundBytes = std::clamp<qint64>(chosen.batchBytes, 1, 2 * streamedPieceBytes);
             m_rangePlaces = std::max(chosen.batchRows, 1);

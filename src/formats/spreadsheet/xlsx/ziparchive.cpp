@@ -18,8 +18,6 @@
 
 namespace Spreadsheet {
 
-constexpr int mostPackingThreads = 8;
-
 namespace {
 
 // A piece of a streamed entry, packed on a thread of the pool: raw deflate data that ends on a
@@ -562,8 +560,7 @@ bool ZipArchive::writeStreamed(const QString &name, std::function<QByteArray()> 
     // A streamed entry is large: packed at the quickest level, which costs a few more bytes, in
     // pieces on threads.
     entry.level = 1;
-    const int threads = RunContext::current().parallelWriting.threads;
-    entry.threads = threads > 0 ? threads : TaskPool::usefulThreads(mostPackingThreads);
+    entry.threads = RunContext::current().threadsFor(ThreadWork::Packing);
     return addSource(name, zip_source_function(m_archive, streamedEntrySource, &entry), entry.level) >= 0;
 }
 
