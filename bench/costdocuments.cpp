@@ -81,13 +81,19 @@ bool writeTwoInputDocument(const QDir &folder, const QString &identifier, const 
     return runAndSave(scene, folder, name, node);
 }
 
-// A file read and written again with nothing between: the readers' and writers' jobs.
+// A file read and written again with nothing between: the readers' and writers' jobs. With
+// overwriteSheet, an existing workbook keeps its other sheets and only the sheet is written anew.
 bool writeFormatDocument(const QDir &folder, FileType inputType, const QString &inputName,
-                         FileType outputType, const QString &outputName, const QString &name)
+                         FileType outputType, const QString &outputName, const QString &name,
+                         bool overwriteSheet = false)
 {
     GraphScene scene;
     auto *input = new InputNode(inputType, folder.filePath(inputName), QString(), QStringLiteral("in"));
     auto *output = new OutputNode(outputType, folder.filePath(outputName), QString(), QStringLiteral("out"));
+    if (overwriteSheet) {
+        output->setWriteMode(WriteMode::Overwrite);
+        output->setOverwriteSheet(1);
+    }
     place(&scene, input, 0);
     place(&scene, output, 240);
     scene.addItem(new Connection(input, output));
@@ -144,6 +150,15 @@ bool writeFormatDocuments(const QDir &folder)
         const QString extension = QString::fromLatin1(r.extension);
         if (!writeFormatDocument(folder, r.type, QStringLiteral("table.") + extension, FileType::DelimitedText,
                                  QStringLiteral("read.csv"), QStringLiteral("read_") + QString::fromLatin1(r.name)))
+            return false;
+    }
+    // The workbook of the previous run written over, as every scheduled run does.
+    const Format overwriters[] = {{FileType::ExcelXlsx, "xlsx", "xlsx"}, {FileType::ExcelXls, "xls", "xls"}};
+    for (const Format &w : overwriters) {
+        const QString extension = QString::fromLatin1(w.extension);
+        if (!writeFormatDocument(folder, FileType::DelimitedText, QStringLiteral("table.csv"), w.type,
+                                 QStringLiteral("write.") + extension,
+                                 QStringLiteral("write_%1_over").arg(QString::fromLatin1(w.name)), true))
             return false;
     }
     return writePairDocument(folder);
@@ -365,6 +380,16 @@ bool writeColumnJobs(const QDir &folder)
                                          set(n, QStringLiteral("Max_N"), 2);
                                      })
         // Nearly every email's name, number and domain make n-grams of their own: millions of them.
+        && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_1"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Column"), emailColumn);
+                                         set(n, QStringLiteral("Max_N"), 1);
+                                     })
+        && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_2"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Column"), emailColumn);
+                                         set(n, QStringLiteral("Max_N"), 2);
+                                     })
         && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_3"),
                                      [](TransformNode *n) {
                                          setColumn(n, QStringLiteral("Column"), emailColumn);

@@ -96,6 +96,8 @@ JOBS = [
     ("new_col", "new_col", T, "csv", "moves", "New Col"),
     ("new_rows", "new_rows", T, "csv", "moves", "New Rows: a copy below each row"),
     ("ngram", "ngram", T, "csv", "work", "Ngram of words, 1 to 2"),
+    ("ngram_1", "ngram_1", T, "csv", "work", "Ngram of email, 1 only"),
+    ("ngram_2", "ngram_2", T, "csv", "work", "Ngram of email, 1 to 2"),
     ("ngram_3", "ngram_3", T, "csv", "work", "Ngram of email, 1 to 3"),
     ("num_base", "num_base", T, "csv", "work", "Num Base id 10 to 16"),
     ("num_format", "num_format", T, "csv", "work", "Num Format amount f, 1 decimal, grouped"),
@@ -147,8 +149,14 @@ JOBS = [
      "Verify no duplicate email, Remove rows with: fails"),
     ("verify_dupes_keep", "verify_dupes_keep", T, "csv", "work", "Verify no duplicate email, Keep rows with: fails"),
     ("whitespace", "whitespace", T, "csv", "work", "Whitespace words, name"),
+    ("write_xlsx_over", "write_xlsx_over", T, "xlsx", "work", "write .xlsx over the previous run's workbook"),
+    ("write_xls_over", "write_xls_over", {"in": "table_xls"}, "xls", "work",
+     "write .xls (%d rows) over the previous run's workbook" % XLS_ROWS),
 ]
 JOB_NAMES = [job[0] for job in JOBS]
+# Jobs that write over the file the previous run wrote, as a scheduled run does: the output is
+# written once untimed and kept from run to run.
+OVER_PREVIOUS = {"write_xlsx_over", "write_xls_over"}
 # Outputs that differ from run to run by design: a random draw or the time of the run.
 VOLATILE = {"uuid", "stamp"}
 
@@ -215,14 +223,15 @@ def parse_time_report(text):
     return float(user.group(1)) + float(system.group(1)), seconds, int(peak.group(1)) / 1024.0
 
 
-def run_document(morvane, document, files, output, report, timeout=None):
+def run_document(morvane, document, files, output, report, timeout=None, keep_output=False):
     """Runs morvane -cli on document with files bound by alias and the output bound to "out" under
-    /usr/bin/time -v: (processor s, wall s, peak MiB, error text or None)."""
+    /usr/bin/time -v: (processor s, wall s, peak MiB, error text or None). The output is removed
+    first unless keep_output is set."""
     command = [TIME, "-v", "-o", report, morvane, "-cli", document]
     for alias, path in files.items():
         command += ["-file", "%s=%s" % (alias, path)]
     command += ["-file", "out=" + output]
-    if os.path.exists(output):
+    if os.path.exists(output) and not keep_output:
         os.remove(output)
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
     try:

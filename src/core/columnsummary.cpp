@@ -411,7 +411,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
                 const QStringView cell = walk->next().at(c);
                 batchRows[size_t(batchSize)] = row;
                 batchTexts[size_t(batchSize)] = cell;
-                batchHashes[size_t(batchSize)] = qHash(cell);
+                batchHashes[size_t(batchSize)] = TextNumbers::shortHashOf(cell);
                 idOfText.prefetch(batchHashes[size_t(batchSize)]);
                 ++batchSize;
             }

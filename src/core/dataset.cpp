@@ -3,6 +3,7 @@
 #include "intern.h"
 #include "platform/processmemory.h"
 #include "runcontext.h"
+#include "textnumbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -291,10 +292,19 @@ void Dataset::prefetchAhead(RowIndex row) const
         if (r + endsDistance < count) {
             const BlockSet::Place place = set.locate(r + endsDistance);
             place.rows->prefetchCellEnds(place.row);
+            // The columns kept beside the blocks lie by base: as scattered as the rows.
+            for (const ColumnSource &source : set.mapped) {
+                if (source.added)
+                    source.added->prefetchPlace(place.base);
+            }
         }
         if (r + textDistance < count) {
             const BlockSet::Place place = set.locate(r + textDistance);
             place.rows->prefetchText(place.row);
+            for (const ColumnSource &source : set.mapped) {
+                if (source.added)
+                    source.added->prefetchText(place.base);
+            }
         }
         return;
     }
@@ -578,128 +588,28 @@ namespace {
 // up to the end.
 constexpr int rowsBeforeJudgingRepeats = 1024;
 
-int mostRepeatedTexts(int cells)
+TextNumbers repeatedTextNumbers(int cells)
 {
-    return std::min(cells / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+    const int most = std::min(cells / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+    return TextNumbers({most, rowsBeforeJudgingRepeats});
 }
 
-bool tooManyRepeatedTexts(int texts, int most, int cellsSeen)
+// The numbered texts, each once, in their order.
+TextBlock blockOfTexts(const TextNumbers &numbering)
 {
-    return texts >= most || (cellsSeen >= rowsBeforeJudgingRepeats && texts * 2 > cellsSeen);
+    TextBlock texts;
+    for (const QStringView text : numbering.texts())
+        texts.appendCell(text);
+    texts.trimSpare();
+    return texts;
 }
-
-// Texts numbered in the order they first come, each kept once in a block and found again through
-// a table of their numbers addressed by a hash of the text: looking up a text makes no call and no
-// allocation, which a look-up per row of a column needs.
-class TextNumbering
-{
-public:
-    // The number of text; a new text is numbered next unless full(texts numbered so far) says
-    // no more may be, which gives -1.
-    template<typename Full>
-    int numberOf(QStringView text, const Full &full)
-    {
-        const std::uint32_t hash = hashOf(text);
-        size_t slot = hash & m_mask;
-        for (int number = m_slots[slot]; number >= 0; number = m_slots[slot]) {
-            if (m_hashes[size_t(number)] == hash) {
-                if (sameText(m_texts.cell(number), text))
-                    return number;
-            }
-            slot = (slot + 1) & m_mask;
-        }
-        const int number = count();
-        if (full(number))
-            return -1;
-        m_texts.appendCell(text);
-        m_hashes.push_back(hash);
-        m_slots[slot] = number;
-        // At most half full, so that a search ends soon at an empty slot.
-        if (m_hashes.size() * 2 > m_slots.size())
-            grow();
-        return number;
-    }
-    int count() const { return int(m_hashes.size()); }
-    TextBlock takeTexts()
-    {
-        m_texts.trimSpare();
-        return std::move(m_texts);
-    }
-
-private:
-    // Compared in place: most texts of a column are short, for which a call costs more.
-    static bool sameText(QStringView a, QStringView b)
-    {
-        if (a.size() != b.size())
-            return false;
-        const QChar *x = a.data();
-        const QChar *y = b.data();
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (x[i] != y[i])
-                return false;
-        }
-        return true;
-    }
-    // Eight bytes at a time: a look-up per row of a column hashes many short texts.
-    static std::uint32_t hashOf(QStringView text)
-    {
-        constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
-        const char *bytes = reinterpret_cast<const char *>(text.data());
-        size_t size = size_t(text.size()) * sizeof(QChar);
-        std::uint64_t hash = size * multiplier;
-        for (; size >= 8; bytes += 8, size -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            hash = (hash ^ word) * multiplier;
-            hash ^= hash >> 29;
-        }
-        if (size > 0) {
-            // The last one to three characters.
-            std::uint64_t word = 0;
-            if (size >= 4) {
-                std::uint32_t half;
-                std::memcpy(&half, bytes, 4);
-                word = half;
-                bytes += 4;
-                size -= 4;
-            }
-            if (size > 0) {
-                std::uint16_t last;
-                std::memcpy(&last, bytes, 2);
-                word = (word << 16) | last;
-            }
-            hash = (hash ^ word) * multiplier;
-        }
-        // The low bits address the table: mixed with the high ones.
-        hash ^= hash >> 32;
-        hash *= 0xbf58476d1ce4e5b9ull;
-        return std::uint32_t(hash ^ (hash >> 29));
-    }
-    void grow()
-    {
-        m_slots.assign(m_slots.size() * 2, -1);
-        m_mask = m_slots.size() - 1;
-        for (size_t number = 0; number < m_hashes.size(); ++number) {
-            size_t slot = m_hashes[number] & m_mask;
-            while (m_slots[slot] >= 0)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = int(number);
-        }
-    }
-
-    TextBlock m_texts;
-    std::vector<std::uint32_t> m_hashes;
-    std::vector<int> m_slots = std::vector<int>(64, -1);
-    size_t m_mask = 63;
-};
 
 } // namespace
 
 template<typename CellAt>
 bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
 {
-    const int most = mostRepeatedTexts(count);
-    TextNumbering numbering;
+    TextNumbers numbering = repeatedTextNumbers(count);
     std::vector<std::uint16_t> numbered;
     numbered.reserve(size_t(count));
     // A text that is the one of the cell before, in the same place, is not looked up again: a
@@ -712,13 +622,12 @@ bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
             continue;
         }
         previous = text;
-        const int number
-            = numbering.numberOf(text, [&](int soFar) { return tooManyRepeatedTexts(soFar, most, i); });
+        const int number = numbering.addCounted(text, i);
         if (number < 0)
             return false;
         numbered.push_back(std::uint16_t(number));
     }
-    texts = numbering.takeTexts();
+    texts = blockOfTexts(numbering);
     textOfCell = std::move(numbered);
     return true;
 }
@@ -738,13 +647,10 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, std::vector<ColumnCells> &p
     const BlockSet &blocks = *m_blockSet;
     const int rows = rowCount();
     const int bases = blocks.baseCount();
-    const int most = mostRepeatedTexts(bases);
-    TextNumbering numbering;
+    TextNumbers numbering = repeatedTextNumbers(bases);
     // The number of text, or -1 once the column proves to have too many texts.
-    const auto numberOf = [&](QStringView text, int cellsSeen) {
-        return numbering.numberOf(text,
-                                  [&](int soFar) { return tooManyRepeatedTexts(soFar, most, cellsSeen); });
-    };
+    const auto numberOf
+        = [&](QStringView text, int cellsSeen) { return numbering.addCounted(text, cellsSeen); };
     // One part of every row, in order, whose texts are each there once, numbers its cells as the
     // join would: a column of many keys is joined a cell per row only where it must be.
     if (!blocks.picked && parts.size() == 1 && parts.front().keepsRepeats()
@@ -756,13 +662,13 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, std::vector<ColumnCells> &p
                 break;
         }
         if (t == whole.texts.cellCount()) {
-            column.texts = numbering.takeTexts();
+            column.texts = blockOfTexts(numbering);
             column.textOfCell = std::move(whole.textOfCell);
             column.characters = whole.characters;
             whole = ColumnCells();
             return true;
         }
-        numbering = TextNumbering();
+        numbering.clear();
     }
     // Rows in their first order are numbered in order, without filling the numbers first.
     std::vector<std::uint16_t> textOfBase;
@@ -830,7 +736,7 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, std::vector<ColumnCells> &p
             textOfBase[size_t(base)] = std::uint16_t(empty);
         }
     }
-    column.texts = numbering.takeTexts();
+    column.texts = blockOfTexts(numbering);
     column.textOfCell = std::move(textOfBase);
     return true;
 }
@@ -1036,6 +942,42 @@ void Dataset::AddedColumn::viewTexts()
     textViews.reserve(size_t(count));
     for (int t = 0; t < count; ++t)
         textViews.push_back(cells.texts.cell(t));
+}
+
+const Dataset::ColumnCells *Dataset::AddedColumn::cellsOf(int base, int &index) const
+{
+    if (parts.empty()) {
+        index = base;
+        return &cells;
+    }
+    const size_t part = size_t(base / partBases);
+    if (part >= parts.size())
+        return nullptr;
+    index = base - int(part) * partBases;
+    return &parts[part];
+}
+
+void Dataset::AddedColumn::prefetchPlace(int base) const
+{
+    int i = 0;
+    const ColumnCells *column = cellsOf(base, i);
+    if (!column)
+        return;
+    if (column->keepsRepeats()) {
+        if (size_t(i) < column->textOfCell.size())
+            __builtin_prefetch(column->textOfCell.data() + i);
+    } else if (i < column->texts.cellCount()) {
+        column->texts.prefetchCellEnd(i);
+    }
+}
+
+void Dataset::AddedColumn::prefetchText(int base) const
+{
+    // A few texts repeated stay in the cache once read.
+    int i = 0;
+    const ColumnCells *column = cellsOf(base, i);
+    if (column && !column->keepsRepeats() && i < column->texts.cellCount())
+        column->texts.prefetchCellText(i);
 }
 
 bool Dataset::isRowEmpty(RowIndex r) const

@@ -155,6 +155,11 @@ private:
         }
         // Made once the column is complete: it is not changed after.
         void viewTexts();
+        // For a reader that will soon read base's cell: where its text is, then the text.
+        void prefetchPlace(int base) const;
+        void prefetchText(int base) const;
+        // The cells that hold base's cell and its index among them; null past them.
+        const ColumnCells *cellsOf(int base, int &index) const;
     };
     // Where a column of a table in blocks reads its cells: a column of the blocks' rows, a column
     // kept beside them, or neither (an empty column).

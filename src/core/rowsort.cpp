@@ -80,44 +80,28 @@ private:
 class DistinctTexts
 {
 public:
-    // A range's own numbers of its texts, its rows' numbers written into the level's.
-    struct Range
-    {
-        TextNumbers numbers;
-        bool gaveUp = false;
-    };
-
     DistinctTexts(size_t rowCount, bool unbounded, int ranges)
-        : m_mostDistinct(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))
+        : m_giveUp {int(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))}
         , m_ids(rowCount)
-        , m_ranges(size_t(ranges))
+        , m_ranges(size_t(ranges), TextNumbers(m_giveUp))
+        , m_joined(m_giveUp)
     { }
 
     bool gaveUp() const { return m_gaveUp; }
 
     // Row row's text, read by the range range alone.
-    void add(int range, int row, QStringView text)
-    {
-        Range &own = m_ranges[size_t(range)];
-        if (own.gaveUp)
-            return;
-        m_ids[size_t(row)] = own.numbers.add(text);
-        if (size_t(own.numbers.count()) > m_mostDistinct) {
-            own.gaveUp = true;
-            own.numbers.clear();
-        }
-    }
+    void add(int range, int row, QStringView text) { m_ids[size_t(row)] = m_ranges[size_t(range)].add(text); }
 
     // Joins the ranges' texts in row order, after every range is read.
     void join()
     {
-        for (Range &range : m_ranges) {
-            m_gaveUp = m_gaveUp || range.gaveUp;
+        for (TextNumbers &range : m_ranges) {
+            m_gaveUp = m_gaveUp || range.gaveUp();
             if (!m_gaveUp) {
-                m_toJoined.push_back(m_joined.addAll(range.numbers));
-                m_gaveUp = size_t(m_joined.count()) > m_mostDistinct;
+                m_toJoined.push_back(m_joined.addAll(range));
+                m_gaveUp = m_joined.gaveUp();
             }
-            range.numbers.clear();
+            range.clear();
         }
         m_ranges = {};
         if (m_gaveUp) {
@@ -155,10 +139,11 @@ public:
     }
 
 private:
-    size_t m_mostDistinct;
+    const TextNumbers::GiveUp m_giveUp;
     bool m_gaveUp = false;
     std::vector<int> m_ids;
-    std::vector<Range> m_ranges;
+    // Each range's own numbers of its texts, its rows' numbers written into the level's.
+    std::vector<TextNumbers> m_ranges;
     TextNumbers m_joined;
     // For each range, the joined number of each of its own.
     std::vector<std::vector<int>> m_toJoined;
@@ -485,40 +470,17 @@ private:
 };
 
 // Each row's number among the distinct texts of the column, read in place; count receives how
-// many there are. Open addressing keeps a column of as many texts as rows from allocating a node
-// for each.
+// many there are. The look-up is made for every row being distinct at once, as growing it would
+// hold two tables at the end.
 std::vector<int> groupsOfRows(const Dataset &dataset, int column, int &count)
 {
-    const size_t rowCount = size_t(dataset.rowCount());
-    int bits = 4;
-    while ((size_t(1) << bits) < rowCount * 2)
-        ++bits;
-    const size_t mask = (size_t(1) << bits) - 1;
-    const size_t capacity = mask + 1;
-    std::vector<int> places(capacity, -1);
-    std::vector<QStringView> texts;
-    std::vector<uint> hashes;
-    std::vector<int> groupOfRow(rowCount);
+    TextNumbers texts;
+    texts.reserveLookUp(dataset.rowCount());
+    std::vector<int> groupOfRow(size_t(dataset.rowCount()));
     Dataset::RowWalk rows(dataset, RowIndex(0));
-    for (int &group : groupOfRow) {
-        const QStringView text = rows.next().at(column);
-        const uint hash = qHash(text);
-        // Spread over the table: texts that differ in their last characters hash near each other.
-        size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-        while (places[slot] >= 0) {
-            const int found = places[slot];
-            if (hashes[size_t(found)] == hash && texts[size_t(found)] == text)
-                break;
-            slot = (slot + 1) & mask;
-        }
-        if (places[slot] < 0) {
-            places[slot] = int(texts.size());
-            texts.push_back(text);
-            hashes.push_back(hash);
-        }
-        group = places[slot];
-    }
-    count = int(texts.size());
+    for (int &group : groupOfRow)
+        group = texts.add(rows.next().at(column));
+    count = texts.count();
     return groupOfRow;
 }
 

@@ -192,3 +192,20 @@ void TextBlock::prefetchText(int row) const
     for (const char *at = from; at < to; at += 64)
         __builtin_prefetch(at);
 }
+
+void TextBlock::prefetchCellEnd(int index) const
+{
+    if (m_wide) {
+        __builtin_prefetch(m_wideEnds.data() + std::max(index - 1, 0));
+        return;
+    }
+    __builtin_prefetch(m_ends.data() + std::max(index - 1, 0));
+    __builtin_prefetch(m_groupStarts.data() + (index >> groupShift));
+}
+
+void TextBlock::prefetchCellText(int index) const
+{
+    const QStringView text = cell(index);
+    if (!text.isEmpty())
+        __builtin_prefetch(text.data());
+}

@@ -63,6 +63,9 @@ public:
     void prefetchRowEnds(int row) const;
     void prefetchCellEnds(int row) const;
     void prefetchText(int row) const;
+    // The same for one cell of a block read cell by cell.
+    void prefetchCellEnd(int index) const;
+    void prefetchCellText(int index) const;
 
 private:
     static constexpr int groupShift = 5;

@@ -2,21 +2,77 @@
 
 #include "core/taskpool.h"
 
-#include <QHash>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <future>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 // Numbers for distinct texts, 0 up in the order they are first met. The texts are kept as views:
 // what they view (a table's cells read in place, or texts kept beside) stays put while the
-// numbers are used.
+// numbers are used, unless the table is asked to keep a copy (addCopied).
+//
+// A table may give up (GiveUp): past its most texts, or where its texts prove to be mostly met
+// once. It then forgets every text and numbers no more: add gives -1 from then on.
 class TextNumbers
 {
 public:
-    // text's number, the next one where text is new.
+    struct GiveUp
+    {
+        // No more texts than this.
+        int most = std::numeric_limits<int>::max();
+        // From this many cells seen on (addCounted), no more texts than half the cells.
+        qint64 judgedFrom = std::numeric_limits<qint64>::max();
+    };
+
+    TextNumbers() = default;
+    explicit TextNumbers(GiveUp giveUp)
+        : m_giveUp(giveUp)
+    { }
+
+    // The hash every table of texts uses, eight bytes a step: a look-up per row of a column hashes
+    // many short texts. seed chains the texts of several cells.
+    static quint64 hashOf(QStringView text, quint64 seed = 0)
+    {
+        constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
+        const char *bytes = reinterpret_cast<const char *>(text.data());
+        size_t size = size_t(text.size()) * sizeof(QChar);
+        std::uint64_t hash = (size ^ seed) * multiplier;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * multiplier;
+            hash ^= hash >> 29;
+        }
+        if (size > 0) {
+            // The last one to three characters.
+            std::uint64_t word = 0;
+            if (size >= 4) {
+                std::uint32_t half;
+                std::memcpy(&half, bytes, 4);
+                word = half;
+                bytes += 4;
+                size -= 4;
+            }
+            if (size > 0) {
+                std::uint16_t last;
+                std::memcpy(&last, bytes, 2);
+                word = (word << 16) | last;
+            }
+            hash = (hash ^ word) * multiplier;
+        }
+        hash ^= hash >> 32;
+        hash *= 0xbf58476d1ce4e5b9ull;
+        return hash ^ (hash >> 29);
+    }
+    // The part of hashOf a table keeps.
+    static uint shortHashOf(QStringView text) { return uint(hashOf(text)); }
+
+    // text's number, the next one where text is new; -1 once the table gave up.
     int add(QStringView text)
     {
         return add(text, [](QStringView kept) { return kept; });
@@ -26,25 +82,27 @@ public:
     template<typename Keep>
     int add(QStringView text, const Keep &keep)
     {
-        return add(text, qHash(text), keep);
+        return add(text, shortHashOf(text), keep);
     }
-    // The same, for text whose qHash is hash.
+    // The same, for text whose shortHashOf is hash.
     template<typename Keep>
     int add(QStringView text, uint hash, const Keep &keep)
     {
-        if (m_slots.empty())
-            resize(16);
-        Slot &slot = m_slots[slotOf(text, hash)];
-        if (slot.number >= 0)
-            return slot.number;
-        const QStringView kept = keep(text);
-        const int number = count();
-        slot = Slot {hash, number};
-        m_texts.push_back(kept);
-        // At most half full, so that a search ends soon at a free slot.
-        if (m_texts.size() * 2 > m_slots.size())
-            resize(m_slots.size() * 2);
-        return number;
+        return numberOf(text, hash, -1, keep);
+    }
+    // The same, a new text copied into the table. likely is the number a text had in the same
+    // place before, or -1: names in records mostly repeat those of the record before.
+    int addCopied(QStringView text, int likely = -1)
+    {
+        if (likely >= 0 && sameText(m_texts[size_t(likely)], text))
+            return likely;
+        return add(text, [this](QStringView kept) { return copied(kept); });
+    }
+    // add for the next of cellsSeen cells: the policy's judgedFrom counts them. Cells the caller
+    // knows repeat the one before need not be looked up, but count.
+    int addCounted(QStringView text, qint64 cellsSeen)
+    {
+        return numberOf(text, shortHashOf(text), cellsSeen, [](QStringView kept) { return kept; });
     }
     // The number here of each of later's texts, in later's order: texts new here are numbered
     // after these in that order, so that numbers made for consecutive ranges of rows, taken in row
@@ -82,19 +140,33 @@ public:
     // text's number; -1 where it was not met.
     int find(QStringView text) const
     {
-        return m_slots.empty() ? -1 : m_slots[slotOf(text, qHash(text))].number;
+        return m_slots.empty() ? -1 : m_slots[slotOf(text, shortHashOf(text))].number;
     }
 
     int count() const { return int(m_texts.size()); }
+    bool gaveUp() const { return m_gaveUp; }
     // Room for texts distinct texts, whose pages the system gives only as they are written.
     void reserve(int texts) { m_texts.reserve(size_t(std::max(texts, 0))); }
+    // Room for texts distinct texts in the look-up too, so that adding up to there makes it
+    // no larger.
+    void reserveLookUp(int texts)
+    {
+        reserve(texts);
+        size_t size = std::max<size_t>(m_slots.size(), 16);
+        while (size_t(std::max(texts, 0)) * 2 > size)
+            size *= 2;
+        if (size > m_slots.size())
+            resize(size);
+    }
     QStringView text(int number) const { return m_texts[size_t(number)]; }
     const std::vector<QStringView> &texts() const { return m_texts; }
-    // Forgets every text, and the memory that held them.
+    // Forgets every text, and the memory that held them; the table numbers again.
     void clear()
     {
         m_slots = {};
         m_texts = {};
+        m_copies = {};
+        m_gaveUp = false;
     }
 
 private:
@@ -104,15 +176,65 @@ private:
         uint hash = 0;
         int number = -1;
     };
+    template<typename Keep>
+    int numberOf(QStringView text, uint hash, qint64 cellsSeen, const Keep &keep)
+    {
+        if (m_gaveUp)
+            return -1;
+        if (m_slots.empty())
+            resize(16);
+        Slot &slot = m_slots[slotOf(text, hash)];
+        if (slot.number >= 0)
+            return slot.number;
+        const int number = count();
+        if (number >= m_giveUp.most || (cellsSeen >= m_giveUp.judgedFrom && qint64(number) * 2 > cellsSeen)) {
+            clear();
+            m_gaveUp = true;
+            return -1;
+        }
+        const QStringView kept = keep(text);
+        slot = Slot {hash, number};
+        m_texts.push_back(kept);
+        // At most half full, so that a search ends soon at a free slot.
+        if (m_texts.size() * 2 > m_slots.size())
+            resize(m_slots.size() * 2);
+        return number;
+    }
+    // Compared in place: most texts looked up are short, for which a call costs more.
+    static bool sameText(QStringView a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.data();
+        const QChar *y = b.data();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
     // The slot that holds text, or the free one where it would go.
     size_t slotOf(QStringView text, uint hash) const
     {
         const size_t mask = m_slots.size() - 1;
         for (size_t at = spread(hash) & mask;; at = (at + 1) & mask) {
             const Slot &slot = m_slots[at];
-            if (slot.number < 0 || (slot.hash == hash && m_texts[size_t(slot.number)] == text))
+            if (slot.number < 0 || (slot.hash == hash && sameText(m_texts[size_t(slot.number)], text)))
                 return at;
         }
+    }
+    // A copy of text that stays where it is: copies share large texts, one allocation for many.
+    QStringView copied(QStringView text)
+    {
+        constexpr qsizetype chunk = 4096;
+        if (m_copies.empty() || m_copies.back().capacity() - m_copies.back().size() < text.size()) {
+            m_copies.emplace_back();
+            m_copies.back().reserve(int(std::max(text.size(), chunk)));
+        }
+        QString &into = m_copies.back();
+        const int at = into.size();
+        into.append(text.data(), int(text.size()));
+        return QStringView(into.constData() + at, text.size());
     }
     static constexpr quint64 Mix = 0x9E3779B97F4A7C15ull;
     // The hash's bits mixed into the low ones, which pick the slot.
@@ -135,8 +257,11 @@ private:
         m_slots = std::move(grown);
     }
 
+    GiveUp m_giveUp;
+    bool m_gaveUp = false;
     std::vector<Slot> m_slots;
     std::vector<QStringView> m_texts;
+    std::vector<QString> m_copies;
 };
 
 template<typename Same>
@@ -152,13 +277,22 @@ std::vector<int> TextNumbers::numberRows(const std::vector<uint> &hashes, const 
         ++bits;
     const int shards = 1 << bits;
     const auto shardOf = [bits](uint hash) { return int((quint64(hash) * Mix) >> (64 - bits)); };
-    TaskPool pool(threads);
     // A shard's numbers in row order, then each shard's numbers given the place of their first
     // rows among all first rows.
     std::vector<int> numbers(rowCount);
     std::vector<std::vector<int>> shardFirstRows(static_cast<size_t>(shards));
     std::vector<int> numberAtFirst(rowCount, -1);
-    pool.runEach(shards, [&](int s) {
+    TaskPool pool(threads);
+    // On one thread the same work is done on the calling thread, which starts no thread.
+    const auto runEach = [&pool, threads](int count, const auto &work) {
+        if (threads > 1) {
+            pool.runEach(count, work);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            work(k);
+    };
+    runEach(shards, [&](int s) {
         // Open addressing as in add: a number's hash and first row, looked up by the rows'.
         std::vector<int> &firsts = shardFirstRows[size_t(s)];
         std::vector<Slot> table(64);
@@ -207,13 +341,13 @@ std::vector<int> TextNumbers::numberRows(const std::vector<uint> &hashes, const 
             firstRows.push_back(int(r));
         }
     }
-    pool.runEach(shards, [&](int s) {
+    runEach(shards, [&](int s) {
         for (int &first : shardFirstRows[size_t(s)])
             first = numberAtFirst[size_t(first)];
     });
     std::vector<int>().swap(numberAtFirst);
     constexpr size_t rangeRows = 1 << 16;
-    pool.runEach(int((rowCount + rangeRows - 1) / rangeRows), [&](int k) {
+    runEach(int((rowCount + rangeRows - 1) / rangeRows), [&](int k) {
         const size_t end = std::min(rowCount, (size_t(k) + 1) * rangeRows);
         for (size_t r = size_t(k) * rangeRows; r < end; ++r)
             numbers[r] = shardFirstRows[size_t(shardOf(hashes[r]))][size_t(numbers[r])];

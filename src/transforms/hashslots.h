@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/textnumbers.h"
+
 #include <QtGlobal>
 
-#include <cstring>
 #include <vector>
 
 // Open addressing for numbered keys kept with a 64-bit hash each: a slot holds a key's number
 // plus one, 0 where free; a search runs on from the first slot to the next free one.
 namespace HashSlots {
 
+// A number chained into hash, for keys made of numbers (an n-gram's words).
 inline quint64 mix(quint64 hash, quint64 word)
 {
     hash ^= word;
@@ -16,23 +18,10 @@ inline quint64 mix(quint64 hash, quint64 word)
     return hash ^ (hash >> 29);
 }
 
-// A text's hash, four code units a step. The length goes in first, so that cells that split one
-// text differently hash apart.
+// A text's hash, chained on from hash: the one every table of texts uses (TextNumbers::hashOf).
 inline quint64 textHash(quint64 hash, const char16_t *text, size_t length)
 {
-    hash = mix(hash, quint64(length));
-    for (; length >= 4; text += 4, length -= 4) {
-        quint64 word;
-        std::memcpy(&word, text, sizeof word);
-        hash = mix(hash, word);
-    }
-    if (length > 0) {
-        quint64 word = 0;
-        for (size_t i = 0; i < length; ++i)
-            word = (word << 16) | text[i];
-        hash = mix(hash, word);
-    }
-    return hash;
+    return TextNumbers::hashOf(QStringView(text, qsizetype(length)), hash);
 }
 
 inline size_t firstSlot(quint64 hash, size_t mask)

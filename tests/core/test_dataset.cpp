@@ -1285,6 +1285,12 @@ void TestDataset::columnInPartsReadsBack()
         keptValues.append(values.at(r));
     repeats.selectRows(kept);
     asWritten.selectRows(kept);
+    // A reader going through the picked rows asks for their cells ahead, read from the parts or
+    // through their numbers, and reads nothing outside them meanwhile.
+    for (int r = 0; r < repeats.rowCount(); ++r) {
+        repeats.prefetchAhead(RowIndex(r));
+        asWritten.prefetchAhead(RowIndex(r));
+    }
     QCOMPARE(wrongCells(repeats, keptValues), 0);
     QCOMPARE(wrongCells(asWritten, keptValues), 0);
     repeats.flatten();

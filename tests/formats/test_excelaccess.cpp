@@ -61,6 +61,8 @@ private slots:
     void rewritesKeepTheStyleTables_data();
     void rewritesKeepTheStyleTables();
     void updatesLeaveTheOldRowsUnread();
+    void sheetWrittenOverKeepsTheRest_data();
+    void sheetWrittenOverKeepsTheRest();
     void sheetNameRefusals_data();
     void sheetNameRefusals();
     void failedWritesKeepTheFile_data();
@@ -726,6 +728,132 @@ print(json.dumps([book["Keep"]["A1"].value] + ["%s|%s" % row for row in rows]))
     QCOMPARE(data->colWidth(0), 20.0);
     QCOMPARE(data->mergeSize(), 1);
     QCOMPARE(data->lastRow(), 1);
+}
+
+void TestExcelAccess::sheetWrittenOverKeepsTheRest_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<bool>("madeElsewhere");
+    QTest::newRow("xlsx") << FileType::ExcelXlsx << false;
+    QTest::newRow("xlsx made by another program") << FileType::ExcelXlsx << true;
+    QTest::newRow("xls") << FileType::ExcelXls << false;
+    QTest::newRow("xls made by another program") << FileType::ExcelXls << true;
+}
+
+// The workbook of the previous run written over, as a scheduled run does, with a formula of another
+// sheet (and in an .xlsx a defined name) pointing into the sheet replaced: independent readers find
+// the new rows alone in it, the other sheet, the formula and the name as they were, and the old
+// values nowhere in an .xls.
+void TestExcelAccess::sheetWrittenOverKeepsTheRest()
+{
+    QFETCH(FileType, type);
+    QFETCH(bool, madeElsewhere);
+    const bool xls = type == FileType::ExcelXls;
+    REQUIRE_PYTHON_MODULES(xls ? QStringLiteral("xlrd") : QStringLiteral("openpyxl"));
+    const QString file
+        = path(QStringLiteral("over %1.%2").arg(QTest::currentDataTag(), xls ? "xls" : "xlsx"));
+    QString error;
+    if (madeElsewhere) {
+        REQUIRE_PYTHON_MODULES(xls ? QStringLiteral("xlwt") : QStringLiteral("openpyxl"));
+        PythonOracle::run(xls ? QStringLiteral(R"(
+import sys, xlwt
+book = xlwt.Workbook()
+keep = book.add_sheet("Keep")
+data = book.add_sheet("Data")
+for r in range(200):
+    data.write(r, 0, "old data %d" % r)
+    data.write(r, 1, r)
+keep.write(0, 0, "kept")
+keep.write(0, 1, xlwt.Formula("Data!B3*2"))
+book.save(sys.argv[1])
+print(1)
+)")
+                              : QStringLiteral(R"(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+book = openpyxl.Workbook()
+keep = book.active
+keep.title = "Keep"
+data = book.create_sheet("Data")
+for r in range(200):
+    data.cell(row=r + 1, column=1, value="old data %d" % r)
+    data.cell(row=r + 1, column=2, value=r)
+keep["A1"] = "kept"
+keep["B1"] = "=Data!B3*2"
+book.defined_names.append(DefinedName("DataFirst", attr_text="Data!$A$1:$B$3"))
+book.save(sys.argv[1])
+print(1)
+)"),
+                          {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        Book book(xls ? Book::Xls : Book::Xlsx);
+        Sheet *keep = book.addSheet(QStringLiteral("Keep"));
+        Sheet *data = book.addSheet(QStringLiteral("Data"));
+        for (int r = 0; r < 200; ++r) {
+            data->writeStr(r, 0, QStringLiteral("old data %1").arg(r));
+            data->writeNum(r, 1, r);
+        }
+        keep->writeStr(0, 0, QStringLiteral("kept"));
+        keep->writeFormula(0, 1, QStringLiteral("Data!B3*2"));
+        QVERIFY2(book.save(file), qPrintable(book.errorMessage()));
+    }
+    const auto keptEntry = [&]() {
+        ZipArchive zip;
+        return xls || !zip.openData(fileBytes(file)) ? QByteArray()
+                                                     : zip.read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    };
+    const QByteArray keptBefore = keptEntry();
+    // Twice, as two runs would.
+    for (int run = 0; run < 2; ++run)
+        QVERIFY2(writeExcelSheet(type, file, QStringLiteral("Data"), true, false,
+                                 table({"h", "n"}, {{"new 1", "1"}, {"new 2", "2"}}),
+                                 {{1, ExcelCellType::Number}}, {}, true, error, nullptr),
+                 qPrintable(error));
+    QCOMPARE(keptEntry(), keptBefore);
+    const QJsonObject seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json
+if sys.argv[2] == "xls":
+    import xlrd
+    book = xlrd.open_workbook(sys.argv[1])
+    data, keep = book.sheet_by_name("Data"), book.sheet_by_name("Keep")
+    rows = [[str(data.cell_value(r, c)) for c in range(data.ncols)] for r in range(data.nrows)]
+    kept = [str(keep.cell_value(0, c)) for c in range(keep.ncols)]
+    names = []
+else:
+    import openpyxl
+    book = openpyxl.load_workbook(sys.argv[1])
+    data, keep = book["Data"], book["Keep"]
+    rows = [[str(v) for v in row] for row in data.iter_rows(values_only=True)]
+    kept = [str(keep["A1"].value), str(keep["B1"].value)]
+    names = [[d.name, d.attr_text] for d in book.defined_names.definedName]
+print(json.dumps({"sheets": book.sheet_names() if sys.argv[2] == "xls" else book.sheetnames,
+                  "rows": rows, "kept": kept, "names": names}))
+)"),
+                                               {file, xls ? "xls" : "xlsx"}, &error)
+                                 .toObject();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("sheets").toVariant().toStringList(), (QStringList {"Keep", "Data"}));
+    QList<QStringList> written;
+    for (const QJsonValue &row : seen.value("rows").toArray())
+        written.append(row.toVariant().toStringList());
+    QCOMPARE(written,
+             (QList<QStringList> {{"h", "n"}, {"new 1", xls ? "1.0" : "1"}, {"new 2", xls ? "2.0" : "2"}}));
+    const QStringList kept = seen.value("kept").toVariant().toStringList();
+    QCOMPARE(kept.value(0), QStringLiteral("kept"));
+    // xlrd gives a formula's last result, which the other program may not have worked out.
+    if (!xls)
+        QCOMPARE(kept.value(1), QStringLiteral("=Data!B3*2"));
+    if (!xls && madeElsewhere)
+        QCOMPARE(seen.value("names").toArray(), QJsonArray({QJsonArray({"DataFirst", "Data!$A$1:$B$3"})}));
+    if (xls) {
+        QVERIFY(!fileBytes(file).contains("old data"));
+        if (!madeElsewhere) {
+            Book book(Book::Xls);
+            QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+            QCOMPARE(book.getSheet(0)->readStr(0, 1), QStringLiteral("=Data!B3*2"));
+        }
+    }
 }
 
 void TestExcelAccess::sheetNameRefusals_data()

@@ -390,6 +390,12 @@ void TestResultSize::growingLoopsCheckTheLimits_data()
         setColumns(transform, "Key_Column", {2});
         setColumns(transform, "Value_Column", {3});
     }) << table({"Id", "Key", "V"}, keys);
+    QTest::newRow("5,000 rows described in five added columns")
+        << "Dedupe" << Setup([](Transform &transform) {
+               setColumns(transform, "Columns", {2});
+               setValue(transform, "Dedupe_Mode", QStringLiteral("Add duplicate information"));
+           })
+        << table({"Id", "Key", "V"}, keys);
     QTest::newRow("one row pivoted over 5,000 columns") << "Pivot" << Setup([](Transform &transform) {
         setColumns(transform, "Rows", {1});
         setColumns(transform, "Columns", {2});

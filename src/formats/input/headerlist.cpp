@@ -9,10 +9,8 @@ int HeaderList::columnOf(const QString &name)
     const int found = indexOf(name);
     if (found >= 0)
         return found;
-    const int column = m_names.size();
     m_names.append(name);
-    m_index.insert(name, column);
-    return column;
+    return m_numbers.add(m_names.constLast());
 }
 
 int HeaderList::repeatColumn(const QString &name, const QStringList &row, bool valueIsEmpty)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/input/textindex.h"
+#include "core/textnumbers.h"
 
 #include <QHash>
 #include <QList>
@@ -21,10 +21,7 @@ public:
     int size() const { return m_names.size(); }
     const QStringList &names() const { return m_names; }
     // -1 when the name is not in the list.
-    int indexOf(QStringView name) const
-    {
-        return m_index.find(name, [this](int column) { return QStringView(m_names.at(column)); });
-    }
+    int indexOf(QStringView name) const { return m_numbers.find(name); }
     // The column of the name, appended when it is new.
     int columnOf(const QString &name);
     // Makes room for columns names in all, so that a wide record grows the list at once, not
@@ -32,7 +29,7 @@ public:
     void reserve(int columns)
     {
         m_names.reserve(columns);
-        m_index.reserve(columns);
+        m_numbers.reserveLookUp(columns);
     }
 
     // For a name whose cell in row is filled: the column of the first name.k (k from 1)
@@ -54,6 +51,7 @@ public:
 
 private:
     QStringList m_names;
-    TextIndex m_index;
+    // Each name's column, the name viewed in m_names.
+    TextNumbers m_numbers;
     QHash<QString, int> m_filledNumber;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/textnumbers.h"
 #include "formats/input/jsonrecordparser.h"
 #include "formats/input/recordrows.h"
-#include "formats/input/textindex.h"
 
 #include <QString>
 #include <QStringView>
@@ -34,11 +34,12 @@ public:
     {
         std::vector<QString> texts;
         std::vector<int> columns;
-        TextIndex index;
+        // The numbers of texts, which it views.
+        TextNumbers index;
 
         int column(QStringView key) const
         {
-            const int number = index.find(key, [this](int n) { return QStringView(texts[size_t(n)]); });
+            const int number = index.find(key);
             return number < 0 ? -1 : columns[size_t(number)];
         }
     };

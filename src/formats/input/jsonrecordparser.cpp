@@ -334,7 +334,7 @@ int JsonRecordParser::knownKey(QStringView key, int position) const
 
 int JsonRecordParser::keyNumber(QStringView key) const
 {
-    return m_keyNumbers.find(key, [this](int number) { return QStringView(m_keyTexts[size_t(number)]); });
+    return m_keyNumbers.find(key);
 }
 
 QStringView JsonRecordParser::keyText(const Member &member) const
@@ -353,8 +353,6 @@ QStringView JsonRecordParser::valueText(const Member &member) const
 
 int JsonRecordParser::addKey(QStringView key)
 {
-    const int number = int(m_keyTexts.size());
     m_keyTexts.push_back(key.toString());
-    m_keyNumbers.insert(m_keyTexts.back(), number);
-    return number;
+    return m_keyNumbers.add(m_keyTexts.back());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/input/textindex.h"
+#include "core/textnumbers.h"
 
 #include <QLocale>
 #include <QString>
@@ -80,9 +80,9 @@ protected:
     const QChar *m_at = nullptr;
     const QChar *m_end = nullptr;
 
-    // Every key as written (decoded) and a lookup from the text to its number.
+    // Every key as written (decoded) and a lookup from the text to its number, which views them.
     std::vector<QString> m_keyTexts;
-    TextIndex m_keyNumbers;
+    TextNumbers m_keyNumbers;
     std::vector<int> m_previousKeys;
 
     std::vector<Member> m_members;

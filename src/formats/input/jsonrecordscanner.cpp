@@ -136,8 +136,9 @@ bool JsonRecordScanner::readInBatches(const MoreText &more, qint64 expectedChara
             auto keys = std::make_shared<JsonRecordBatch::KnownKeys>();
             keys->texts = m_keyTexts;
             keys->columns = m_keyColumns;
-            for (size_t key = 0; key < keys->texts.size(); ++key)
-                keys->index.insert(keys->texts[key], int(key));
+            keys->index.reserveLookUp(int(keys->texts.size()));
+            for (const QString &key : keys->texts)
+                keys->index.add(key);
             knownKeys = std::move(keys);
         }
         std::unique_ptr<JsonRecordBatch> batch = parsing.spare();

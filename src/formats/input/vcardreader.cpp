@@ -1,11 +1,11 @@
 #include "vcardreader.h"
 
+#include "core/textnumbers.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/recordrows.h"
 #include "formats/input/textbatch.h"
-#include "formats/input/textindex.h"
 #include "services/memoryguard.h"
 
 #include <QStringView>
@@ -128,9 +128,8 @@ struct VCardBatch : TextBatch
     int ends = 0;
     // Whether the text is white space only.
     bool blank = true;
-    // The property names in the order first met, as places in the text.
-    std::vector<QStringView> names;
-    TextIndex nameIndex;
+    // The property names numbered in the order first met, as places in the text.
+    TextNumbers names;
     // The properties of the cards ended, one after another: the number of each one's name, and
     // where its value ends in values.
     std::vector<int> propertyNames;
@@ -153,14 +152,9 @@ private:
     // The number of name; likely is the number the name in the same place of the card before had.
     int nameNumber(QStringView name, int likely)
     {
-        if (likely >= 0 && names[size_t(likely)] == name)
+        if (likely >= 0 && names.text(likely) == name)
             return likely;
-        const int found = nameIndex.find(name, [this](int number) { return names[size_t(number)]; });
-        if (found >= 0)
-            return found;
-        names.push_back(name);
-        nameIndex.insert(name, int(names.size()) - 1);
-        return int(names.size()) - 1;
+        return names.add(name);
     }
     // Leaves out the properties of a card not ended.
     void dropOpenCard()
@@ -179,7 +173,6 @@ void VCardBatch::parse(bool trim, bool simplify, const std::function<void(qint64
     const QLatin1String version("VERSION");
     begins = ends = 0;
     names.clear();
-    nameIndex.clear();
     cardEnds.clear();
     dropOpenCard();
     // A view: trimming the text itself would copy all of it.
@@ -290,7 +283,7 @@ void reserveNewColumns(HeaderList &header, const VCardBatch &batch, int first, i
 {
     int newNames = 0;
     for (int p = first; p < end; ++p)
-        newNames += header.indexOf(batch.names[size_t(batch.propertyNames[size_t(p)])]) < 0 ? 1 : 0;
+        newNames += header.indexOf(batch.names.text(batch.propertyNames[size_t(p)])) < 0 ? 1 : 0;
     header.reserve(header.size() + newNames);
     MemoryGuard::addGrowth(qint64(newNames) * bytesPerNewColumn);
 }
@@ -316,7 +309,7 @@ struct VCardRows
         ends += batch.ends;
         blank = blank && batch.blank;
         HeaderList &header = rows.header();
-        columns.assign(batch.names.size(), -1);
+        columns.assign(size_t(batch.names.count()), -1);
         int first = 0;
         for (const int end : batch.cardEnds) {
             MemoryGuard::check();
@@ -328,7 +321,7 @@ struct VCardRows
                 const int number = batch.propertyNames[size_t(p)];
                 int &column = columns[size_t(number)];
                 if (column < 0) {
-                    const QStringView name = batch.names[size_t(number)];
+                    const QStringView name = batch.names.text(number);
                     column = header.indexOf(name);
                     if (column < 0) {
                         column = header.columnOf(name.toString());

@@ -187,7 +187,7 @@ void XmlBatchReading::dispatch(qsizetype end)
 // placed.
 size_t XmlBatchReading::place(const XmlRecordBatch &batch)
 {
-    m_batchColumns.assign(batch.names().size(), -1);
+    m_batchColumns.assign(size_t(batch.names().count()), -1);
     const qint64 reached = std::min(batch.offset + batch.text.size(), m_expectedCharacters);
     const std::vector<size_t> &recordEnds = batch.recordEnds();
     for (size_t record = 0; record < recordEnds.size(); ++record) {
@@ -197,7 +197,7 @@ size_t XmlBatchReading::place(const XmlRecordBatch &batch)
             const int name = batch.members()[first + size_t(value)].name;
             int &column = m_batchColumns[size_t(name)];
             if (column < 0) {
-                const QString &written = batch.names().name(name);
+                const QString written = batch.names().text(name).toString();
                 auto found = m_nameColumns.find(written);
                 if (found == m_nameColumns.end())
                     found = m_nameColumns.insert(written, m_header.columnOf(xmlElementName(written)));
@@ -225,8 +225,8 @@ bool XmlBatchReading::placeAsRows(XmlRecordBatch &batch)
         || (m_ignoreEmptyRows && batch.hasBlankRecord()))
         return false;
     const int before = m_header.size();
-    for (int name = 0; name < int(batch.names().size()); ++name) {
-        const QString &written = batch.names().name(name);
+    for (int name = 0; name < batch.names().count(); ++name) {
+        const QString written = batch.names().text(name).toString();
         auto found = m_nameColumns.find(written);
         if (found == m_nameColumns.end()) {
             const QString element = xmlElementName(written);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/textnumbers.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/recordrows.h"
-#include "formats/input/xmlnamenumbers.h"
 #include "formats/input/xmlnodenames.h"
 #include "services/memoryguard.h"
 
@@ -62,11 +62,11 @@ public:
     }
     QString valueString(int member) const { return valueText(member).toString(); }
     // The element name of a member as it is written.
-    const QString &qualifiedName(int member) const { return m_names.name(m_members[size_t(member)].name); }
+    QStringView qualifiedName(int member) const { return m_names.text(m_members[size_t(member)].name); }
     // The column of a member's name, added to header the first time.
     int columnOf(int member, HeaderList &header)
     {
-        m_nameColumns.resize(m_names.size(), -1);
+        m_nameColumns.resize(size_t(m_names.count()), -1);
         int &column = m_nameColumns[size_t(m_members[size_t(member)].name)];
         if (column < 0)
             column = header.columnOf(xmlElementName(qualifiedName(member)));
@@ -110,8 +110,8 @@ private:
     int nameNumber(QStringView qualifiedName)
     {
         const size_t position = m_members.size();
-        return m_names.number(qualifiedName,
-                              position < m_previousNames.size() ? m_previousNames[position] : -1);
+        return m_names.addCopied(qualifiedName,
+                                 position < m_previousNames.size() ? m_previousNames[position] : -1);
     }
 
     const bool m_trim;
@@ -121,7 +121,7 @@ private:
     QString m_scratch;
     bool m_memberOpen = false;
     // Every name seen as written, and its column once known.
-    XmlNameNumbers m_names;
+    TextNumbers m_names;
     std::vector<int> m_nameColumns;
     std::vector<int> m_previousNames;
 };

@@ -388,5 +388,5 @@ int XmlRecordBatch::nameNumber(QStringView qualifiedName, size_t position, size_
         if (previousStart + position < recordStart)
             likely = m_members[previousStart + position].name;
     }
-    return m_names.number(qualifiedName, likely);
+    return m_names.addCopied(qualifiedName, likely);
 }

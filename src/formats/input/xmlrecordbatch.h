@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/textblock.h"
-#include "formats/input/xmlnamenumbers.h"
+#include "core/textnumbers.h"
 
 #include <QString>
 #include <QStringView>
@@ -46,7 +46,7 @@ public:
     qsizetype recordTextEnd(size_t record) const { return m_recordTextEnds[record]; }
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
-    const XmlNameNumbers &names() const { return m_names; }
+    const TextNumbers &names() const { return m_names; }
     QStringView valueText(size_t member) const { return m_rows.cell(m_members[member].cell); }
 
     // Whether the names of every record come in the order of their numbers: each record's row
@@ -91,5 +91,5 @@ private:
     bool m_inNameOrder = true;
     bool m_hasBlankRecord = false;
     int m_widestRecord = 0;
-    XmlNameNumbers m_names;
+    TextNumbers m_names;
 };

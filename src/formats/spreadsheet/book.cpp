@@ -95,7 +95,7 @@ bool Book::load(const QString &path, const SheetChoice &choice)
 
 bool Book::loadForUpdate(const QString &path, const SheetChoice &choice, bool appendRows)
 {
-    if (m_kind == Xls)
+    if (m_kind == Xls && appendRows)
         return load(path);
     return readFile(path, choice, appendRows ? ChosenCells::Carry : ChosenCells::Skip);
 }
@@ -112,16 +112,23 @@ bool Book::readFile(const QString &path, const SheetChoice &choice, ChosenCells 
 {
     reset();
     m_errorMessage.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_errorMessage = QStringLiteral("can't open the file");
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    file.close();
     QString error;
-    const bool ok
-        = m_kind == Xls ? readXls(this, data, &error, choice) : readXlsx(this, data, &error, choice, cells);
+    bool ok;
+    if (m_kind == Xlsx && choice && cells != ChosenCells::Read) {
+        // An update, or a look at one sheet, reads a few entries of an .xlsx: its archive is read
+        // from the file, which is held open for the update to copy, rather than held in memory.
+        ok = readXlsxFile(this, path, &error, choice, cells);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_errorMessage = QStringLiteral("can't open the file");
+            return false;
+        }
+        const QByteArray data = file.readAll();
+        file.close();
+        ok = m_kind == Xls ? readXls(this, data, &error, choice, cells)
+                           : readXlsx(this, data, &error, choice, cells);
+    }
     if (!ok) {
         reset();
         m_errorMessage = error;

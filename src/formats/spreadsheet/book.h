@@ -62,7 +62,8 @@ public:
     // Reads what an update of the chosen sheet needs, and the book can be saved: for .xlsx the
     // chosen sheet alone, since the sheets left unread keep their bytes, without its cells, or
     // with appendRows with its rows kept as the file holds them (Sheet::hasCarriedRows); for
-    // .xls, whose sheets are all written again, the whole book.
+    // .xls, whose sheets are all written again, the whole book, without the chosen sheet's cells
+    // unless appendRows.
     bool loadForUpdate(const QString &path, const SheetChoice &choice, bool appendRows);
     // Reads whether the chosen sheet holds a value (Sheet::lastRow above 0), reading no more of an
     // .xlsx sheet than its first value; the book refuses to be saved.

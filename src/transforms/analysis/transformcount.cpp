@@ -187,11 +187,11 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
                      progress.atRow(r);
                      const QStringView key = reads.cellView(RowIndex(r), source);
                      if (!folding) {
-                         hashes[size_t(r)] = qHash(key);
+                         hashes[size_t(r)] = TextNumbers::shortHashOf(key);
                          continue;
                      }
                      const QString lower = key.toString().toLower();
-                     hashes[size_t(r)] = qHash(lower);
+                     hashes[size_t(r)] = TextNumbers::shortHashOf(lower);
                      part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()),
                                        size_t(lower.size()));
                      part.ends.push_back(part.texts.size());

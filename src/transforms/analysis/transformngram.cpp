@@ -5,6 +5,11 @@
 #include "core/numbers.h"
 #include "core/rowsort.h"
 #include "core/runningsum.h"
+#include "core/sortonthreads.h"
+#include "core/taskpool.h"
+#include "core/textnumbers.h"
+#include "platform/processmemory.h"
+#include "services/memoryguard.h"
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
@@ -20,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <vector>
 
@@ -37,37 +43,36 @@ const double NgramRowWorkingBytes = 3 * 56 + 16;
 const int NgramsPerSizeCheck = 65536;
 // A word list's header and its place in the list of one text's n-grams.
 const double NgramListBytes = 32 + 8;
+// The ranges counted apart are joined once this many of them wait and they hold as many n-grams
+// as were joined before: the joins cost about one join of them all, and the copies that several
+// ranges make of a common n-gram are not all held at once.
+const size_t JoinedRanges = 64;
+// The rows of the result that a thread writes at a time.
+const int WrittenTogether = 1 << 16;
 
-// The distinct n-grams of a run, each kept as the numbers of its words in one array and found by
-// hash: nothing is allocated per n-gram, so that counting many of them is quick and the ceiling
-// check that follows the counting is reached soon.
+// The distinct n-grams of some rows, each kept as the numbers of its words in one array and found
+// by hash: nothing is allocated per n-gram, so that counting many of them is quick and the
+// ceiling check that follows the counting is reached soon.
 class NgramCounter
 {
 public:
-    // Numbers the words of one text, each distinct word once for the run.
-    void setWords(const QStringList &words)
+    // Numbers the words of one text, lower-cased where folding, each distinct word once; gives
+    // how many the text holds.
+    int setWords(QStringView text, bool folding)
     {
+        findWords(text, m_found);
         m_row.clear();
-        for (const QString &word : words)
-            m_row.push_back(wordNumber(word));
-    }
-    // The number here of each of later's words, new ones numbered after these in later's order.
-    std::vector<int> takeWords(const NgramCounter &later)
-    {
-        std::vector<int> numbers;
-        numbers.reserve(size_t(later.m_words.size()));
-        for (const QString &word : later.m_words)
-            numbers.push_back(wordNumber(word));
-        return numbers;
-    }
-    // find for later's n-gram, its words numbered here by takeWords.
-    int findLater(const NgramCounter &later, int ngram, const std::vector<int> &wordsHere, bool *added)
-    {
-        const Entry &entry = later.m_entries[size_t(ngram)];
-        m_row.clear();
-        for (int i = 0; i < entry.length; ++i)
-            m_row.push_back(wordsHere[size_t(later.m_ngramWords[entry.first + size_t(i)])]);
-        return find(0, entry.length, added);
+        for (const QStringView word : m_found) {
+            if (!folding) {
+                m_row.push_back(
+                    m_wordNumbers.add(word, [this](QStringView kept) { return keepWord(kept.toString()); }));
+                continue;
+            }
+            QString lower = word.toString().toLower();
+            m_row.push_back(
+                m_wordNumbers.add(lower, [&](QStringView) { return keepWord(std::move(lower)); }));
+        }
+        return int(m_row.size());
     }
 
     // The n-gram of the n words of the text from word start; *added tells whether it is new.
@@ -75,24 +80,23 @@ public:
     {
         const int *words = m_row.data() + start;
         quint64 hash = quint64(n);
-        for (int i = 0; i < n; ++i) {
-            hash ^= quint64(words[i]);
-            hash *= 0x9E3779B97F4A7C15ull;
-            hash ^= hash >> 29;
-        }
+        for (int i = 0; i < n; ++i)
+            hash = HashSlots::mix(hash, quint64(words[i]));
+        // Only the bits that pick a slot are kept: they tell most n-grams apart, in fewer bytes.
+        const auto slotHash = quint32(HashSlots::firstSlot(hash, 0xFFFFFFFFu));
         const size_t mask = m_slots.size() - 1;
-        size_t slot = HashSlots::firstSlot(hash, mask);
+        size_t slot = slotHash & mask;
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
             const int ngram = m_slots[slot] - 1;
             const Entry &entry = m_entries[size_t(ngram)];
-            if (entry.hash == hash && entry.length == n
+            if (entry.slotHash == slotHash && entry.length == n
                 && std::equal(words, words + n, m_ngramWords.cbegin() + qptrdiff(entry.first))) {
                 *added = false;
                 return ngram;
             }
         }
         const int ngram = count();
-        m_entries.push_back({hash, m_ngramWords.size(), n});
+        m_entries.push_back({m_ngramWords.size(), slotHash, n});
         m_ngramWords.insert(m_ngramWords.end(), words, words + n);
         m_slots[slot] = ngram + 1;
         if (m_entries.size() * 2 > m_slots.size())
@@ -103,17 +107,34 @@ public:
 
     int count() const { return int(m_entries.size()); }
     int length(int ngram) const { return m_entries[size_t(ngram)].length; }
-    // The words joined by spaces.
-    QString text(int ngram) const
+    // Appends the words joined by spaces to text.
+    void appendText(int ngram, QString &text) const
     {
         const Entry &entry = m_entries[size_t(ngram)];
-        QString text;
-        text.reserve(int(textLength(ngram)));
         for (int i = 0; i < entry.length; ++i) {
             if (i > 0)
                 text += QLatin1Char(' ');
-            text += m_words.at(m_ngramWords[entry.first + size_t(i)]);
+            text += m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
         }
+    }
+    // The same into buffer, whose room is kept from one n-gram to the next.
+    QStringView text(int ngram, std::vector<QChar> &buffer) const
+    {
+        const Entry &entry = m_entries[size_t(ngram)];
+        buffer.clear();
+        for (int i = 0; i < entry.length; ++i) {
+            if (i > 0)
+                buffer.push_back(QLatin1Char(' '));
+            const QString &word = m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
+            buffer.insert(buffer.end(), word.cbegin(), word.cend());
+        }
+        return QStringView(buffer.data(), qsizetype(buffer.size()));
+    }
+    QString text(int ngram) const
+    {
+        QString text;
+        text.reserve(int(textLength(ngram)));
+        appendText(ngram, text);
         return text;
     }
     qint64 textLength(int ngram) const
@@ -121,53 +142,78 @@ public:
         const Entry &entry = m_entries[size_t(ngram)];
         qint64 length = entry.length - 1;
         for (int i = 0; i < entry.length; ++i)
-            length += m_words.at(m_ngramWords[entry.first + size_t(i)]).size();
+            length += m_words[size_t(m_ngramWords[entry.first + size_t(i)])].size();
         return length;
     }
 
-    // The n-grams in the order of their lists of words: word by word as texts, a list before the
-    // longer ones it begins; past the first first of them, in no particular order.
-    std::vector<int> ordered(int first) const
+    // Each word's place among the words ordered as texts.
+    std::vector<int> wordRanks(int threads) const
     {
-        std::vector<int> byText(size_t(m_words.size()));
-        std::iota(byText.begin(), byText.end(), 0);
-        std::sort(byText.begin(), byText.end(),
-                  [this](int a, int b) { return m_words.at(a) < m_words.at(b); });
-        std::vector<int> rank(byText.size());
-        for (size_t i = 0; i < byText.size(); ++i)
-            rank[size_t(byText[i])] = int(i);
-        // Each n-gram's first two words' places among the words, a missing word before every
-        // word, in one number: most comparisons end there.
+        // Each word's first eight code units in two numbers, those a shorter word lacks as 0,
+        // which no word holds: most comparisons end there, without reading the words.
         struct Keyed
         {
-            quint64 key;
+            quint64 first;
+            quint64 second;
+            int word;
+        };
+        std::vector<Keyed> byText(m_words.size());
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            const QString &word = m_words[w];
+            quint64 units[2] = {0, 0};
+            for (int i = 0; i < 8; ++i)
+                units[i / 4] = (units[i / 4] << 16) | (i < word.size() ? word.at(i).unicode() : 0);
+            byText[w] = {units[0], units[1], int(w)};
+        }
+        // Named in full: a unity build may hold another file's helper of that name.
+        ::sortOnThreads(
+            byText,
+            [this](const Keyed &a, const Keyed &b) {
+                if (a.first != b.first)
+                    return a.first < b.first;
+                if (a.second != b.second)
+                    return a.second < b.second;
+                return m_words[size_t(a.word)] < m_words[size_t(b.word)];
+            },
+            threads);
+        std::vector<int> rank(byText.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            rank[size_t(byText[i].word)] = int(i);
+        return rank;
+    }
+    // Whether n-gram a comes before b in the order of their lists of words, rank giving the
+    // words' places: word by word as texts, a list before the longer ones it begins.
+    bool before(int a, int b, const std::vector<int> &rank) const
+    {
+        const quint64 x = firstWordsKey(a, rank);
+        const quint64 y = firstWordsKey(b, rank);
+        return x != y ? x < y : laterWordsBefore(a, b, rank);
+    }
+    // The n-grams ordered first by primary(ngram), then in the order of their lists of words.
+    template<typename Primary>
+    std::vector<int> ordered(const std::vector<int> &rank, const Primary &primary, int threads) const
+    {
+        // Each n-gram's first two words' places in one number beside its primary key: most
+        // comparisons end there.
+        struct Keyed
+        {
+            quint64 primary;
+            quint64 words;
             int ngram;
         };
         std::vector<Keyed> keyed(m_entries.size());
-        for (size_t ngram = 0; ngram < m_entries.size(); ++ngram) {
-            const Entry &entry = m_entries[ngram];
-            const quint64 second
-                = entry.length > 1 ? quint64(rank[size_t(m_ngramWords[entry.first + 1])]) + 1 : 0;
-            keyed[ngram] = {(quint64(rank[size_t(m_ngramWords[entry.first])]) << 32) | second, int(ngram)};
-        }
-        const auto before = [&](const Keyed &a, const Keyed &b) {
-            if (a.key != b.key)
-                return a.key < b.key;
-            const Entry &one = m_entries[size_t(a.ngram)];
-            const Entry &other = m_entries[size_t(b.ngram)];
-            const auto rankAt = [&](size_t at) { return rank[size_t(m_ngramWords[at])]; };
-            for (int i = 2; i < one.length && i < other.length; ++i) {
-                const int x = rankAt(one.first + size_t(i));
-                const int y = rankAt(other.first + size_t(i));
-                if (x != y)
-                    return x < y;
-            }
-            return one.length < other.length;
-        };
-        if (size_t(first) < keyed.size())
-            std::partial_sort(keyed.begin(), keyed.begin() + first, keyed.end(), before);
-        else
-            std::sort(keyed.begin(), keyed.end(), before);
+        for (int ngram = 0; ngram < count(); ++ngram)
+            keyed[size_t(ngram)] = {primary(ngram), firstWordsKey(ngram, rank), ngram};
+        ::sortOnThreads(
+            keyed,
+            [&](const Keyed &a, const Keyed &b) {
+                if (a.primary != b.primary)
+                    return a.primary < b.primary;
+                if (a.words != b.words)
+                    return a.words < b.words;
+                return laterWordsBefore(a.ngram, b.ngram, rank);
+            },
+            threads);
         std::vector<int> order;
         order.reserve(keyed.size());
         for (const Keyed &k : keyed)
@@ -176,30 +222,52 @@ public:
     }
 
 private:
+    friend class NgramJoin;
+
     struct Entry
     {
-        quint64 hash;
         size_t first;
+        quint32 slotHash;
         int length;
     };
 
-    int wordNumber(const QString &word)
+    QStringView keepWord(QString word)
     {
-        auto known = m_wordNumbers.constFind(word);
-        if (known == m_wordNumbers.constEnd()) {
-            known = m_wordNumbers.insert(word, m_words.size());
-            m_words.append(word);
+        m_words.push_back(std::move(word));
+        return m_words.back();
+    }
+    // The places of the first word and of the second, a missing word before every word.
+    quint64 firstWordsKey(int ngram, const std::vector<int> &rank) const
+    {
+        const Entry &entry = m_entries[size_t(ngram)];
+        const quint64 second
+            = entry.length > 1 ? quint64(rank[size_t(m_ngramWords[entry.first + 1])]) + 1 : 0;
+        return (quint64(rank[size_t(m_ngramWords[entry.first])]) << 32) | second;
+    }
+    // before for n-grams whose first two words are the same.
+    bool laterWordsBefore(int a, int b, const std::vector<int> &rank) const
+    {
+        const Entry &one = m_entries[size_t(a)];
+        const Entry &other = m_entries[size_t(b)];
+        for (int i = 2; i < one.length && i < other.length; ++i) {
+            const int x = rank[size_t(m_ngramWords[one.first + size_t(i)])];
+            const int y = rank[size_t(m_ngramWords[other.first + size_t(i)])];
+            if (x != y)
+                return x < y;
         }
-        return known.value();
+        return one.length < other.length;
     }
 
     void grow()
     {
-        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].hash; });
+        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].slotHash; });
     }
 
-    QHash<QString, int> m_wordNumbers;
-    QStringList m_words;
+    // The words by their numbers; the numbering views them.
+    std::vector<QString> m_words;
+    TextNumbers m_wordNumbers;
+    // The words of the text being counted, and their numbers.
+    std::vector<QStringView> m_found;
     std::vector<int> m_row;
     std::vector<int> m_ngramWords;
     std::vector<Entry> m_entries;
@@ -208,49 +276,174 @@ private:
 };
 
 // What the rows of a range count: their n-grams numbered in the order they are met, with each
-// one's total and, for a drilldown, its rows.
+// one's count of rows or its sum and, for a drilldown, its rows.
 struct NgramTally
 {
+    explicit NgramTally(bool summing = false)
+        : summing(summing)
+    { }
+
+    void addNew(bool recording)
+    {
+        if (summing)
+            sums.emplace_back();
+        else
+            counts.push_back(0);
+        if (recording) {
+            sourceRows.emplace_back();
+            lastSourceRow.push_back(-1);
+        }
+    }
+    double total(int ngram) const
+    {
+        return summing ? sums[size_t(ngram)].value() : double(counts[size_t(ngram)]);
+    }
+
     NgramCounter counter;
-    std::vector<RunningSum> totals;
+    bool summing;
+    std::vector<qint64> counts;
+    std::vector<RunningSum> sums;
     std::vector<QList<RowIndex>> sourceRows;
     std::vector<int> lastSourceRow;
     CellExamples nonNumeric {5};
     qint64 ngramCharacters = 0;
     // Where a text has too many n-grams to count: the refusal, which ends the rows there.
     QString refusal;
-
-    // Takes what later counted in the rows after these, as though one pass had counted both.
-    void addLater(NgramTally &later, bool recording)
-    {
-        if (counter.count() == 0 && nonNumeric.isEmpty()) {
-            *this = std::move(later);
-            later = NgramTally();
-            return;
-        }
-        nonNumeric.addLater(later.nonNumeric);
-        refusal = later.refusal;
-        const std::vector<int> words = counter.takeWords(later.counter);
-        for (int ngram = 0; ngram < later.counter.count(); ++ngram) {
-            bool added = false;
-            const int here = counter.findLater(later.counter, ngram, words, &added);
-            if (added) {
-                // Still a sum of its rows in order.
-                totals.push_back(later.totals[size_t(ngram)]);
-                ngramCharacters += counter.textLength(here);
-                if (recording) {
-                    sourceRows.push_back(later.sourceRows[size_t(ngram)]);
-                    lastSourceRow.push_back(later.lastSourceRow[size_t(ngram)]);
-                }
-                continue;
-            }
-            totals[size_t(here)].addLater(later.totals[size_t(ngram)]);
-            if (recording)
-                sourceRows[size_t(here)].append(later.sourceRows[size_t(ngram)]);
-        }
-        later = NgramTally();
-    }
 };
+
+// Joins the tallies of consecutive ranges of rows, taken in row order, into the one tally that
+// counting all their rows in one pass makes: the words and then the n-grams are numbered in shards
+// by hash on threads (TextNumbers::numberRows), each with the number one pass gives it, and the
+// totals and rows are then added up in row order. What the tallies met besides n-grams is left to
+// the caller.
+class NgramJoin
+{
+public:
+    static NgramTally joined(std::vector<NgramTally> &parts, bool recording, int threads);
+};
+
+NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int threads)
+{
+    using Entry = NgramCounter::Entry;
+    NgramTally whole(parts.front().summing);
+    NgramCounter &counter = whole.counter;
+    const size_t partCount = parts.size();
+    std::vector<size_t> wordBase(partCount + 1, 0);
+    std::vector<size_t> ngramBase(partCount + 1, 0);
+    std::vector<size_t> ngramWordBase(partCount + 1, 0);
+    for (size_t p = 0; p < partCount; ++p) {
+        const NgramCounter &part = parts[p].counter;
+        wordBase[p + 1] = wordBase[p] + part.m_words.size();
+        ngramBase[p + 1] = ngramBase[p] + part.m_entries.size();
+        ngramWordBase[p + 1] = ngramWordBase[p] + part.m_ngramWords.size();
+    }
+
+    std::vector<int> wordNumbers;
+    {
+        std::vector<const QString *> words(wordBase.back());
+        std::vector<uint> hashes(wordBase.back());
+        std::vector<int> firstRows;
+        TaskPool pool(threads);
+        pool.runEach(int(partCount), [&](int p) {
+            const std::vector<QString> &partWords = parts[size_t(p)].counter.m_words;
+            for (size_t w = 0; w < partWords.size(); ++w) {
+                words[wordBase[size_t(p)] + w] = &partWords[w];
+                hashes[wordBase[size_t(p)] + w] = qHash(partWords[w]);
+            }
+        });
+        wordNumbers = TextNumbers::numberRows(
+            hashes, [&](int a, int b) { return *words[size_t(a)] == *words[size_t(b)]; }, threads, firstRows);
+        counter.m_words.reserve(firstRows.size());
+        for (const int row : firstRows)
+            counter.m_words.push_back(*words[size_t(row)]);
+    }
+    MemoryGuard::check();
+
+    // Every part's n-grams one after another, their words numbered as the joined words: n-gram
+    // r's words run from rowStarts[r] to rowStarts[r + 1].
+    std::vector<int> rowWords(ngramWordBase.back());
+    std::vector<size_t> rowStarts(ngramBase.back() + 1, ngramWordBase.back());
+    std::vector<int> firstRows;
+    std::vector<int> numbers;
+    {
+        std::vector<uint> hashes(ngramBase.back());
+        TaskPool pool(threads);
+        pool.runEach(int(partCount), [&](int p) {
+            NgramCounter &part = parts[size_t(p)].counter;
+            const int *renumbered = wordNumbers.data() + wordBase[size_t(p)];
+            size_t at = ngramWordBase[size_t(p)];
+            for (size_t g = 0; g < part.m_entries.size(); ++g) {
+                const Entry &entry = part.m_entries[g];
+                quint64 hash = quint64(entry.length);
+                for (int i = 0; i < entry.length; ++i) {
+                    const int word = renumbered[part.m_ngramWords[entry.first + size_t(i)]];
+                    rowWords[at + size_t(i)] = word;
+                    hash = HashSlots::mix(hash, quint64(word));
+                }
+                rowStarts[ngramBase[size_t(p)] + g] = at;
+                hashes[ngramBase[size_t(p)] + g] = uint(hash ^ (hash >> 32));
+                at += size_t(entry.length);
+            }
+            part = NgramCounter();
+        });
+        std::vector<int>().swap(wordNumbers);
+        // The parts' tables went on the threads that made them, whose heaps keep them.
+        Platform::returnFreedMemory();
+        numbers = TextNumbers::numberRows(
+            hashes,
+            [&](int a, int b) {
+                const auto one = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a)]);
+                const auto oneEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a) + 1]);
+                const auto other = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b)]);
+                const auto otherEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b) + 1]);
+                return std::equal(one, oneEnd, other, otherEnd);
+            },
+            threads, firstRows);
+    }
+    MemoryGuard::check();
+
+    counter.m_slots = {};
+    counter.m_entries.reserve(firstRows.size());
+    for (const int row : firstRows) {
+        const auto words = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row)]);
+        const auto wordsEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row) + 1]);
+        counter.m_entries.push_back({counter.m_ngramWords.size(), 0, int(wordsEnd - words)});
+        counter.m_ngramWords.insert(counter.m_ngramWords.end(), words, wordsEnd);
+        whole.ngramCharacters += counter.textLength(counter.count() - 1);
+    }
+    std::vector<size_t>().swap(rowStarts);
+    std::vector<int>().swap(rowWords);
+
+    // The totals and rows of each n-gram, part after part.
+    const size_t ngrams = firstRows.size();
+    if (whole.summing)
+        whole.sums.resize(ngrams);
+    else
+        whole.counts.assign(ngrams, 0);
+    if (recording)
+        whole.sourceRows.resize(ngrams);
+    for (size_t p = 0; p < partCount; ++p) {
+        NgramTally &part = parts[p];
+        const int *partNumbers = numbers.data() + ngramBase[p];
+        const size_t partNgrams = ngramBase[p + 1] - ngramBase[p];
+        for (size_t g = 0; g < partNgrams; ++g) {
+            const auto ngram = size_t(partNumbers[g]);
+            const bool first = size_t(firstRows[ngram]) == ngramBase[p] + g;
+            if (!whole.summing)
+                whole.counts[ngram] += part.counts[g];
+            else if (first)
+                whole.sums[ngram] = part.sums[g];
+            else
+                whole.sums[ngram].addLater(part.sums[g]);
+            if (recording && first)
+                whole.sourceRows[ngram] = std::move(part.sourceRows[g]);
+            else if (recording)
+                whole.sourceRows[ngram].append(part.sourceRows[g]);
+        }
+        part = NgramTally();
+    }
+    return whole;
+}
 
 // The rows that the sort reads to tell whether a column holds numbers.
 constexpr int SortReadRows = 100;
@@ -372,9 +565,11 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int maximumN = maxN->intValue();
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
+    const bool counted = !sumColumn.isValid();
     const int rowCount = input.rowCount();
     // The table has a row per distinct n-gram, which only the reading finds: the table that the
-    // n-grams so far would make is checked against the ceiling as they come, with its sort.
+    // n-grams so far would make is checked against the ceiling, with its sort, as they come where
+    // one range counts them, else at each join of the ranges.
     const auto tableRefusal = [&](const NgramTally &tally) {
         const qint64 rows = tally.counter.count();
         const double working = 2.0 * double(tally.ngramCharacters) + double(rows) * NgramRowWorkingBytes;
@@ -382,12 +577,12 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     };
     // Counts the n-grams of row r (cells) into tally; false where its text has too many of them.
     const auto countRow = [&](NgramTally &tally, const Dataset::RowView &cells, int r) {
-        const QString text = cells.at(source.value()).toString().trimmed();
+        const QStringView text = cells.at(source.value()).trimmed();
         if (text.isEmpty())
             return true;
         double value = 1.0;
         QString sumText;
-        if (sumColumn.isValid()) {
+        if (!counted) {
             sumText = cells.at(sumColumn.value()).toString().trimmed();
             bool ok = false;
             value = parseDouble(sumText, true, true, &ok);
@@ -401,9 +596,10 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         if (value == 0.0)
             return true;
+        NgramCounter &counter = tally.counter;
+        const int wordCount = counter.setWords(text, folding);
         // The n-grams of one long text can pass the ceiling before any of them is counted.
-        const QStringList words = splitIntoWords(text, !folding);
-        const WordSequenceCount made = countWordSequences(words.size(), minimumN, maximumN);
+        const WordSequenceCount made = countWordSequences(wordCount, minimumN, maximumN);
         if (made.sequences > NgramsPerSizeCheck) {
             tally.refusal
                 = ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
@@ -411,22 +607,19 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             if (!tally.refusal.isEmpty())
                 return false;
         }
-        NgramCounter &counter = tally.counter;
-        counter.setWords(words);
         // Grouped by length, then by where they start, as wordSequences lists them.
-        for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= words.size(); ++n) {
-            for (int start = 0; start + n <= words.size(); ++start) {
+        for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= wordCount; ++n) {
+            for (int start = 0; start + n <= wordCount; ++start) {
                 bool added = false;
                 const int ngram = counter.find(start, n, &added);
                 if (added) {
-                    tally.totals.emplace_back();
+                    tally.addNew(recording);
                     tally.ngramCharacters += counter.textLength(ngram);
-                    if (recording) {
-                        tally.sourceRows.emplace_back();
-                        tally.lastSourceRow.push_back(-1);
-                    }
                 }
-                tally.totals[size_t(ngram)].add(value, sumText);
+                if (counted)
+                    ++tally.counts[size_t(ngram)];
+                else
+                    tally.sums[size_t(ngram)].add(value, sumText);
                 if (recording && tally.lastSourceRow[size_t(ngram)] != r) {
                     tally.lastSourceRow[size_t(ngram)] = r;
                     tally.sourceRows[size_t(ngram)].append(RowIndex(r));
@@ -435,17 +628,38 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         return true;
     };
-    // The rows are counted in ranges on the task pool where the table is large, each range's
-    // n-grams then joined in row order. A sum that the joins leave neither exact nor one of its
-    // rows in order is only had by counting the rows again in one pass.
+    // The rows are counted in ranges on the task pool where the table is large, the ranges'
+    // n-grams then joined in row order, many ranges at a time. A sum that the joins leave neither
+    // exact nor one of its rows in order is only had by counting the rows again in one pass.
     NgramTally whole;
+    CellExamples nonNumeric {5};
+    QString refusal;
+    int threads = 1;
     const auto countAll = [&](bool mayShare) {
-        whole = NgramTally();
+        whole = NgramTally(!counted);
+        nonNumeric = CellExamples {5};
+        refusal.clear();
         RowRangePass pass(*this, input, mayShare);
+        threads = pass.threads();
         const Dataset &table = pass.table();
+        // What the ranges counted, in row order, the first of them the ranges joined so far.
+        std::vector<NgramTally> taken;
+        size_t joinedNgrams = 0;
+        size_t waitingNgrams = 0;
+        const auto join = [&] {
+            if (taken.size() > 1) {
+                NgramTally joined = NgramJoin::joined(taken, recording, threads);
+                taken.clear();
+                taken.push_back(std::move(joined));
+                Platform::returnFreedMemory();
+            }
+            joinedNgrams = size_t(taken.front().counter.count());
+            waitingNgrams = 0;
+            refusal = tableRefusal(taken.front());
+        };
         int nextSizeCheck = 0;
-        return pass.run(
-            [](int, int) { return NgramTally(); },
+        const bool passed = pass.run(
+            [&](int, int) { return NgramTally(!counted); },
             [&](NgramTally &tally, int first, int end, const RowRangePass::RowProgress &progress) {
                 Dataset::RowWalk rows(table, RowIndex(first));
                 for (int r = first; r < end; ++r) {
@@ -461,43 +675,46 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 }
             },
             [&](NgramTally &tally) {
-                whole.addLater(tally, recording);
-                if (whole.refusal.isEmpty() && whole.counter.count() >= nextSizeCheck) {
-                    whole.refusal = tableRefusal(whole);
-                    nextSizeCheck = whole.counter.count() + NgramsPerSizeCheck;
-                }
-                return whole.refusal.isEmpty();
+                nonNumeric.addLater(tally.nonNumeric);
+                refusal = tally.refusal;
+                waitingNgrams += size_t(tally.counter.count());
+                taken.push_back(std::move(tally));
+                tally = NgramTally();
+                if (refusal.isEmpty() && taken.size() > JoinedRanges && waitingNgrams >= joinedNgrams)
+                    join();
+                return refusal.isEmpty();
             },
             0.0, ReadingShare);
+        if (refusal.isEmpty() && !taken.empty())
+            join();
+        if (!taken.empty())
+            whole = std::move(taken.front());
+        return passed;
     };
     int processed = 0;
     if (maximumN < minimumN) {
         m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
     } else {
-        if (countAll(true)
-            && std::any_of(whole.totals.cbegin(), whole.totals.cend(),
+        if (countAll(true) && refusal.isEmpty()
+            && std::any_of(whole.sums.cbegin(), whole.sums.cend(),
                            [](const RunningSum &total) { return !total.isKnown(); }))
             countAll(false);
         processed = rowCount;
     }
-    if (whole.refusal.isEmpty())
-        whole.refusal = tableRefusal(whole);
-    if (!whole.refusal.isEmpty()) {
-        m_warningMessages.append(whole.refusal);
+    if (refusal.isEmpty())
+        refusal = tableRefusal(whole);
+    if (!refusal.isEmpty()) {
+        m_warningMessages.append(refusal);
         if (error)
             *error = true;
         return Dataset();
     }
     const NgramCounter &counter = whole.counter;
-    const std::vector<RunningSum> &totals = whole.totals;
-    const std::vector<QList<RowIndex>> &sourceRows = whole.sourceRows;
-    const CellExamples &nonNumeric = whole.nonNumeric;
 
     // Counts are never too large to write; sums may be.
-    const bool counted = !sumColumn.isValid();
     int tooLarge = 0;
-    for (size_t ngram = 0; !counted && ngram < totals.size(); ++ngram) {
-        if (resultNumberText(totals[ngram].value()).isNull())
+    for (size_t ngram = 0; ngram < whole.sums.size(); ++ngram) {
+        if (resultNumberText(whole.sums[ngram].value()).isNull())
             ++tooLarge;
     }
     // The sort keeps the order of rows that tie, the n-grams' word lists word by word, and reads
@@ -507,54 +724,104 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     // by length and count, and the table needs no sort. Else, where those first texts are not
     // numbers and every total is one, no two rows tie in the sort: only the first rows need the
     // order of the word lists.
-    std::vector<int> ordered = counter.ordered(counted ? counter.count() : SortReadRows);
+    std::vector<int> rank = counter.wordRanks(threads);
+    std::vector<int> ordered(size_t(counter.count()));
+    std::iota(ordered.begin(), ordered.end(), 0);
+    const auto firstRead = ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count());
+    std::partial_sort(ordered.begin(), firstRead, ordered.end(),
+                      [&](int a, int b) { return counter.before(a, b, rank); });
     const bool textsCompared = !readsAsNumbers(counter, ordered);
     const bool orderedHere = counted && textsCompared;
+    if (orderedHere || tooLarge > 0 || !textsCompared)
+        std::vector<int>().swap(ordered);
     if (orderedHere) {
-        // Longer first, then the larger count, then in word order: each n-gram's length and count
-        // in one number, its place in word order beside it.
-        std::vector<std::pair<quint64, int>> keyed(ordered.size());
-        for (size_t i = 0; i < ordered.size(); ++i) {
-            const int ngram = ordered[i];
-            const auto count = quint64(totals[size_t(ngram)].value());
-            keyed[i] = {~((quint64(counter.length(ngram)) << 48) | count), int(i)};
-        }
-        std::sort(keyed.begin(), keyed.end());
-        std::vector<int> byCount(ordered.size());
-        for (size_t i = 0; i < keyed.size(); ++i)
-            byCount[i] = ordered[size_t(keyed[i].second)];
-        ordered = std::move(byCount);
+        // Longer first, then the larger count, then in word order.
+        ordered = counter.ordered(
+            rank,
+            [&](int ngram) {
+                return ~((quint64(counter.length(ngram)) << 48) | quint64(whole.counts[size_t(ngram)]));
+            },
+            threads);
     } else if (tooLarge > 0 || !textsCompared) {
-        ordered = counter.ordered(counter.count());
+        ordered = counter.ordered(
+            rank, [](int) { return quint64(0); }, threads);
+    } else {
+        // The first rows in word order, the others in the n-grams' own order.
+        std::sort(firstRead, ordered.end());
     }
+    std::vector<int>().swap(rank);
+
+    // The rows, in parts on threads, each part's blocks joining the result in order: written in
+    // the n-grams' own order, read one after another, then picked in the table's.
     result.setColumnCount(3);
-    QHash<QString, int> ngramOfText;
     const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
-    {
-        // Written in the n-grams' own order, read one after another, then picked in the table's.
-        RowBlockWriter rows(result);
-        for (int ngram = 0; ngram < counter.count(); ++ngram) {
-            emitProgress(writing, ngram);
-            const QString ngramText = counter.text(ngram);
-            if (recording && !orderedHere)
-                ngramOfText.insert(ngramText, ngram);
-            rows.appendCell(ngramText);
-            rows.appendCell(formatInteger(counter.length(ngram)));
-            rows.appendCell(resultNumberText(totals[size_t(ngram)].value()));
+    const NumberWriter numbers;
+    // The texts of the lengths and of the smaller counts, made once.
+    std::vector<QString> lengthTexts;
+    const IntegerWriter integers;
+    for (int n = 0; n <= maximumN; ++n)
+        lengthTexts.push_back(integers.write(n));
+    std::vector<QString> countTexts;
+    for (int c = 0; counted && c < 1024; ++c)
+        countTexts.push_back(numbers.writeResult(c));
+    const auto writePart = [&](std::vector<TextBlock> &blocks, int first, int end) {
+        RowBlockWriter rows(blocks);
+        std::vector<QChar> buffer;
+        for (int ngram = first; ngram < end; ++ngram) {
+            rows.appendCell(counter.text(ngram, buffer));
+            rows.appendCell(lengthTexts[size_t(counter.length(ngram))]);
+            if (counted && whole.counts[size_t(ngram)] < qint64(countTexts.size()))
+                rows.appendCell(countTexts[size_t(whole.counts[size_t(ngram)])]);
+            else
+                rows.appendCell(numbers.writeResult(whole.total(ngram)));
             rows.endRow();
+        }
+        rows.finish();
+    };
+    {
+        const int parts = (counter.count() + WrittenTogether - 1) / WrittenTogether;
+        std::vector<std::vector<TextBlock>> written(static_cast<size_t>(parts));
+        std::vector<std::future<void>> done;
+        TaskPool pool(std::clamp(parts - 1, 1, threads));
+        for (int k = 1; k < parts; ++k) {
+            done.push_back(pool.start([&, k] {
+                writePart(written[size_t(k)], k * WrittenTogether,
+                          std::min(counter.count(), (k + 1) * WrittenTogether));
+            }));
+        }
+        for (int k = 0; k < parts; ++k) {
+            const int first = k * WrittenTogether;
+            const int end = std::min(counter.count(), first + WrittenTogether);
+            for (int i = first; i < end; i = int(writing.dueAfter(i)))
+                emitProgress(writing, i);
+            if (k == 0)
+                writePart(written[0], first, end);
+            else
+                done[size_t(k - 1)].get();
+            for (TextBlock &block : written[size_t(k)])
+                result.appendTextRows(std::move(block));
+            written[size_t(k)] = std::vector<TextBlock>();
         }
     }
     result.selectRows(ordered);
-    if (!orderedHere)
+    std::vector<int> ngramOfRow;
+    if (orderedHere) {
+        ngramOfRow = std::move(ordered);
+    } else {
         sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
                  nullptr);
-    if (recording) {
-        for (int row = 0; row < result.rowCount(); ++row) {
-            const int ngram = orderedHere ? ordered[size_t(row)]
-                                          : ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0)));
-            result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
-                                                   sourceRows[size_t(ngram)]);
+        if (recording) {
+            QHash<QString, int> ngramOfText;
+            for (int ngram = 0; ngram < counter.count(); ++ngram)
+                ngramOfText.insert(counter.text(ngram), ngram);
+            for (int row = 0; row < result.rowCount(); ++row)
+                ngramOfRow.push_back(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))));
         }
+    }
+    if (recording) {
+        for (int row = 0; row < result.rowCount(); ++row)
+            result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
+                                                   whole.sourceRows[size_t(ngramOfRow[size_t(row)])]);
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");

@@ -15,20 +15,29 @@ bool isWordCharacter(QChar c)
 
 QStringList splitIntoWords(const QString &text, bool caseSensitive)
 {
+    std::vector<QStringView> views;
+    findWords(text, views);
     QStringList words;
-    int start = -1;
-    const int length = text.size();
-    for (int i = 0; i <= length; ++i) {
+    words.reserve(int(views.size()));
+    for (const QStringView word : views)
+        words.append(caseSensitive ? word.toString() : word.toString().toLower());
+    return words;
+}
+
+void findWords(QStringView text, std::vector<QStringView> &words)
+{
+    words.clear();
+    qsizetype start = -1;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i <= length; ++i) {
         const bool inWord = i < length && isWordCharacter(text.at(i));
         if (inWord && start < 0) {
             start = i;
         } else if (!inWord && start >= 0) {
-            const QString word = text.mid(start, i - start);
-            words.append(caseSensitive ? word : word.toLower());
+            words.push_back(text.mid(start, i - start));
             start = -1;
         }
     }
-    return words;
 }
 
 QList<QStringList> wordSequences(const QString &text, int minimumN, int maximumN, bool caseSensitive)

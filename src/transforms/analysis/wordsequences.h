@@ -3,10 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 // The words of a text: maximal runs of letters, decimal digits and the ASCII apostrophe, each
 // UTF-16 code unit judged on its own; lower-cased unless caseSensitive.
 QStringList splitIntoWords(const QString &text, bool caseSensitive);
+// The same words as views of text, as they stand, in place of what words held.
+void findWords(QStringView text, std::vector<QStringView> &words);
 
 // Every run of minimumN to maximumN consecutive words of the text, grouped by length ascending and
 // by start position within a length, repeats included; empty when minimumN < 1 or

@@ -9,8 +9,6 @@
 #include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -29,6 +27,261 @@ QStringList withoutCell(QStringList cells, int position)
         cells.removeAt(position);
     return cells;
 }
+
+// One spreading of a table, its steps in order: each row's key and identifier numbered, in the
+// order they first come, the rows of each identifier ordered by key, then the identifier rows
+// with a column for each key.
+class SpreadRun
+{
+public:
+    // The key may be its own value; the identifier is every other cell of the row.
+    SpreadRun(Transform &transform, const Dataset &working, int keyColumn, int valueColumn,
+              const QString &missingText)
+        : m_transform(transform)
+        , m_working(working)
+        , m_keyColumn(keyColumn)
+        , m_valueColumn(valueColumn)
+        , m_missingText(missingText)
+        , m_rowCount(working.rowCount())
+        , m_pass(transform, working)
+        , m_reads(m_pass.table())
+    {
+        for (int c = 0; c < working.columnCount(); ++c) {
+            if (c != keyColumn && c != valueColumn)
+                m_identifierColumns.push_back(c);
+        }
+    }
+
+    // The identifier rows with one column per key value; an empty table, with error set and the
+    // reason among warnings, where it would be too large.
+    Dataset result(QStringList &warnings, bool *error)
+    {
+        numberKeys();
+        numberIdentifiers();
+        const QStringList columns = header();
+        // Every identifier row gets a cell for every key: distinct keys and identifiers multiply.
+        if (ResultSize(identifierCount(), columns.size())
+                .refuses(QStringLiteral("The spread table"), warnings, error)) {
+            return Dataset();
+        }
+        orderRowsByIdentifier();
+        Dataset spread = identifierRows();
+        spread.setColumnIds(QList<ColumnId>());
+        spread.setColumnCount(columns.size());
+        spread.mutableMarks() = TableMarks();
+        writeKeyColumns(spread);
+        spread.setHeader(columns);
+        return spread;
+    }
+
+private:
+    int identifierCount() const { return int(m_firstRows.size()); }
+
+    // Each row's key by number, and its identifier's hash. Ranges of rows number their keys and
+    // hash their identifiers on threads; the keys' numbers are taken in row order.
+    void numberKeys()
+    {
+        struct KeyPart
+        {
+            int first;
+            int end;
+            TextNumbers keys;
+        };
+        m_keyOfRow.resize(size_t(m_rowCount));
+        m_hashOfRow.resize(size_t(m_rowCount));
+        TextNumbers keyNumbers;
+        m_pass.run(
+            [](int first, int end) {
+                return KeyPart {first, end, {}};
+            },
+            [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                Dataset::RowWalk rows(m_reads, RowIndex(first));
+                for (int r = first; r < end; ++r) {
+                    progress.atRow(r);
+                    const Dataset::RowView cells = rows.next();
+                    m_keyOfRow[size_t(r)] = part.keys.add(cells.at(m_keyColumn));
+                    quint64 hash = 0;
+                    for (const int c : m_identifierColumns)
+                        hash = TextNumbers::hashOf(cells.at(c), hash);
+                    m_hashOfRow[size_t(r)] = uint(hash);
+                }
+            },
+            [&](KeyPart &part) {
+                const std::vector<int> numbers = keyNumbers.addAll(part.keys);
+                for (int r = part.first; r < part.end; ++r)
+                    m_keyOfRow[size_t(r)] = numbers[size_t(m_keyOfRow[size_t(r)])];
+                return true;
+            });
+        for (const QStringView text : keyNumbers.texts())
+            m_keys.append(text.toString());
+    }
+
+    bool sameIdentifier(int a, int b) const
+    {
+        const Dataset::RowView first = m_reads.rowTexts(RowIndex(a));
+        const Dataset::RowView second = m_reads.rowTexts(RowIndex(b));
+        for (const int c : m_identifierColumns) {
+            if (first.at(c) != second.at(c))
+                return false;
+        }
+        return true;
+    }
+
+    // Each row's identifier by number, found again through its first row, whose cells are
+    // compared in place: numbered from their hashes in shards, on threads only where the pass
+    // made the table such reads take.
+    void numberIdentifiers()
+    {
+        m_identifierOfRow = TextNumbers::numberRows(
+            m_hashOfRow, [this](int a, int b) { return sameIdentifier(a, b); },
+            m_pass.isShared() ? m_pass.threads() : 1, m_firstRows);
+        std::vector<uint>().swap(m_hashOfRow);
+    }
+
+    // The names as the identifier columns had them, read as if the value were a column of its
+    // own after the others where the key is its own value; then the keys.
+    QStringList header() const
+    {
+        const int inputColumns = m_working.columnCount();
+        QStringList names = m_working.headerList();
+        int valueAt = m_valueColumn;
+        if (m_keyColumn == m_valueColumn) {
+            if (m_working.hasHeader())
+                names.append(QString());
+            valueAt = inputColumns;
+        }
+        const int keyInRow = valueAt < m_keyColumn ? m_keyColumn - 1 : m_keyColumn;
+        const QStringList stored
+            = m_working.hasHeader() ? withoutCell(withoutCell(names, valueAt), keyInRow) : QStringList();
+        QStringList header;
+        for (int i = 0; i < int(m_identifierColumns.size()); ++i) {
+            const QString name = stored.value(i);
+            header.append(name.isEmpty() ? QString::number(i + 1) : name);
+        }
+        header.append(m_keys);
+        return header;
+    }
+
+    // The input rows of each identifier ordered by key, then by row: the row an output cell takes
+    // is found by its key among its identifier's rows. Two stable counting sorts, by key and then
+    // by identifier. Where every row is its own identifier, identifiers are numbered by their
+    // first rows: each is its row, and there is nothing to sort.
+    void orderRowsByIdentifier()
+    {
+        m_ownRows = identifierCount() == m_rowCount;
+        if (!m_ownRows) {
+            m_firstOfIdentifier.assign(size_t(identifierCount()) + 1, 0);
+            m_rowsOfIdentifier.resize(static_cast<size_t>(m_rowCount));
+            std::vector<int> byKey(static_cast<size_t>(m_rowCount));
+            {
+                std::vector<int> next(size_t(m_keys.size()) + 1, 0);
+                for (const int key : m_keyOfRow)
+                    ++next[size_t(key) + 1];
+                std::partial_sum(next.begin(), next.end(), next.begin());
+                for (int r = 0; r < m_rowCount; ++r)
+                    byKey[size_t(next[size_t(m_keyOfRow[size_t(r)])]++)] = r;
+            }
+            for (const int identifier : m_identifierOfRow)
+                ++m_firstOfIdentifier[size_t(identifier) + 1];
+            std::partial_sum(m_firstOfIdentifier.begin(), m_firstOfIdentifier.end(),
+                             m_firstOfIdentifier.begin());
+            std::vector<int> next(m_firstOfIdentifier.begin(), m_firstOfIdentifier.end() - 1);
+            for (const int r : byKey)
+                m_rowsOfIdentifier[size_t(next[size_t(m_identifierOfRow[size_t(r)])]++)] = r;
+        }
+        std::vector<int>().swap(m_identifierOfRow);
+    }
+
+    // The identifier columns of each identifier's first row. The rows are picked from the input's
+    // where they are most of them; else they are copied, so that a key's column costs the
+    // identifiers and not the input's rows.
+    Dataset identifierRows() const
+    {
+        Dataset rows;
+        if (m_identifierColumns.empty()) {
+            // A table of the key and value alone keeps no cell: its rows are the one identifier's.
+            rows.setColumnCount(1);
+            rows.setRowCount(identifierCount());
+        } else if (qint64(identifierCount()) * 2 >= m_rowCount) {
+            rows = m_working;
+            // Every row its own identifier leaves the rows as they are.
+            if (identifierCount() < m_rowCount)
+                rows.selectRows(m_firstRows);
+            QList<ColumnIndex> kept;
+            for (const int c : m_identifierColumns)
+                kept.append(ColumnIndex(c));
+            rows.selectColumns(kept);
+        } else {
+            rows.setColumnCount(int(m_identifierColumns.size()));
+            RowBlockWriter identifiers(rows);
+            for (const int r : m_firstRows) {
+                const Dataset::RowView cells = m_working.rowTexts(RowIndex(r));
+                for (const int c : m_identifierColumns)
+                    identifiers.appendCell(cells.at(c));
+                identifiers.endRow();
+            }
+        }
+        return rows;
+    }
+
+    // The cell under key k of identifier i: the value of its one row with that key, or the
+    // missing or the several text.
+    QStringView cellAt(int k, int i) const
+    {
+        if (m_ownRows)
+            return m_keyOfRow[size_t(i)] == k ? m_reads.rowTexts(RowIndex(i)).at(m_valueColumn)
+                                              : m_missingText;
+        const auto first = m_rowsOfIdentifier.cbegin() + m_firstOfIdentifier[size_t(i)];
+        const auto end = m_rowsOfIdentifier.cbegin() + m_firstOfIdentifier[size_t(i) + 1];
+        const auto at
+            = std::lower_bound(first, end, k, [&](int r, int key) { return m_keyOfRow[size_t(r)] < key; });
+        if (at == end || m_keyOfRow[size_t(*at)] != k)
+            return m_missingText;
+        if (at + 1 != end && m_keyOfRow[size_t(*(at + 1))] == k)
+            return m_severalText;
+        return m_reads.rowTexts(RowIndex(*at)).at(m_valueColumn);
+    }
+
+    // The keys' columns in one pass over the identifiers, in ranges on threads where they are
+    // many, reading the values where the pass over the input read them.
+    void writeKeyColumns(Dataset &spread) const
+    {
+        const int identifierColumnCount = int(m_identifierColumns.size());
+        std::vector<ColumnIndex> keyColumns;
+        for (int k = 0; k < m_keys.size(); ++k)
+            keyColumns.push_back(ColumnIndex(identifierColumnCount + k));
+        ColumnWritePass keysPass(m_transform, spread, true);
+        keysPass.reportNoProgress();
+        // A key's column repeats the missing text above all.
+        keysPass.expectFewTexts();
+        keysPass.writeColumnsWith(
+            spread, keyColumns, [] { return 0; },
+            [&](int, const Dataset::RowView &, int i, int k) {
+                const QStringView cell = cellAt(k, i);
+                // Every cell is written, an empty one too.
+                return cell.isNull() ? QStringView(u"", 0) : cell;
+            });
+    }
+
+    Transform &m_transform;
+    const Dataset &m_working;
+    const int m_keyColumn;
+    const int m_valueColumn;
+    const QString &m_missingText;
+    const QString m_severalText = QStringLiteral("Error: multiple values");
+    const int m_rowCount;
+    std::vector<int> m_identifierColumns;
+    RowRangePass m_pass;
+    const Dataset &m_reads;
+    std::vector<int> m_keyOfRow;
+    std::vector<uint> m_hashOfRow;
+    QStringList m_keys;
+    std::vector<int> m_identifierOfRow;
+    std::vector<int> m_firstRows;
+    bool m_ownRows = false;
+    std::vector<int> m_firstOfIdentifier;
+    std::vector<int> m_rowsOfIdentifier;
+};
 
 } // namespace
 
@@ -118,7 +371,9 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
         return Dataset();
     } else {
         bool refused = false;
-        result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue(), &refused);
+        const QString missingText = missing->stringValue();
+        result = SpreadRun(*this, working, keyNumber - 1, valueNumber - 1, missingText)
+                     .result(m_warningMessages, &refused);
         if (refused) {
             *error = true;
             return Dataset();
@@ -152,200 +407,6 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
         m_resultText = result == working ? QStringLiteral("No changes") : QStringLiteral("Changed");
     }
-    return result;
-}
-
-Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int valueColumn,
-                                const QString &missingText, bool *error)
-{
-    const int rowCount = working.rowCount();
-    const int inputColumns = working.columnCount();
-    // The key may be its own value; the identifier is every other cell of the row.
-    std::vector<int> identifierColumns;
-    for (int c = 0; c < inputColumns; ++c) {
-        if (c != keyColumn && c != valueColumn)
-            identifierColumns.push_back(c);
-    }
-
-    // Each row's key and identifier by number, both in the order they first come; an identifier is
-    // found again through its first row, whose cells are compared in place. Ranges of rows number
-    // their keys and hash their identifiers on threads; the keys' numbers are taken in row order,
-    // then the identifiers are numbered from their hashes, in shards on threads where the rows
-    // are shared out, else on one thread.
-    std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
-    std::vector<uint> hashOfRow(static_cast<size_t>(rowCount));
-    QStringList keys;
-    RowRangePass pass(*this, working);
-    const Dataset &reads = pass.table();
-    {
-        struct KeyPart
-        {
-            int first;
-            int end;
-            TextNumbers keys;
-        };
-        TextNumbers keyNumbers;
-        pass.run(
-            [](int first, int end) {
-                return KeyPart {first, end, {}};
-            },
-            [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
-                Dataset::RowWalk rows(reads, RowIndex(first));
-                for (int r = first; r < end; ++r) {
-                    progress.atRow(r);
-                    const Dataset::RowView cells = rows.next();
-                    keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
-                    uint hash = 0;
-                    for (const int c : identifierColumns)
-                        hash = hash * 31 + qHash(cells.at(c));
-                    hashOfRow[size_t(r)] = hash;
-                }
-            },
-            [&](KeyPart &part) {
-                const std::vector<int> numbers = keyNumbers.addAll(part.keys);
-                for (int r = part.first; r < part.end; ++r)
-                    keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
-                return true;
-            });
-        for (const QStringView text : keyNumbers.texts())
-            keys.append(text.toString());
-    }
-    const auto sameIdentifier = [&](const Dataset::RowView &a, const Dataset::RowView &b) {
-        for (const int c : identifierColumns) {
-            if (a.at(c) != b.at(c))
-                return false;
-        }
-        return true;
-    };
-    std::vector<int> firstRows;
-    // Rows read on the pool's threads at once only where the pass made the table such reads take.
-    std::vector<int> identifierOfRow = TextNumbers::numberRows(
-        hashOfRow,
-        [&](int a, int b) {
-            return sameIdentifier(reads.rowTexts(RowIndex(a)), reads.rowTexts(RowIndex(b)));
-        },
-        pass.isShared() ? pass.threads() : 1, firstRows);
-    std::vector<uint>().swap(hashOfRow);
-
-    // The names as the identifier columns had them, read as if the value were a column of its own
-    // after the others where the key is its own value.
-    QStringList names = working.headerList();
-    int valueAt = valueColumn;
-    if (keyColumn == valueColumn) {
-        if (working.hasHeader())
-            names.append(QString());
-        valueAt = inputColumns;
-    }
-    const int keyInRow = valueAt < keyColumn ? keyColumn - 1 : keyColumn;
-    const QStringList stored
-        = working.hasHeader() ? withoutCell(withoutCell(names, valueAt), keyInRow) : QStringList();
-    QStringList header;
-    for (int i = 0; i < int(identifierColumns.size()); ++i) {
-        const QString name = stored.value(i);
-        header.append(name.isEmpty() ? QString::number(i + 1) : name);
-    }
-    header.append(keys);
-
-    // Every identifier row gets a cell for every key: distinct keys and identifiers multiply.
-    const int identifierCount = int(firstRows.size());
-    if (ResultSize(identifierCount, header.size())
-            .refuses(QStringLiteral("The spread table"), m_warningMessages, error)) {
-        return Dataset();
-    }
-    // The input rows of each identifier ordered by key, then by row: the row an output cell takes
-    // is found by its key among its identifier's rows. Two stable counting sorts, by key and then
-    // by identifier.
-    const size_t keyCount = size_t(keys.size());
-    // Where every row is its own identifier, identifiers are numbered by their first rows: each
-    // is its row, and there is nothing to sort.
-    const bool ownRows = identifierCount == rowCount;
-    std::vector<int> firstOfIdentifier;
-    std::vector<int> rowsOfIdentifier;
-    if (!ownRows) {
-        firstOfIdentifier.assign(size_t(identifierCount) + 1, 0);
-        rowsOfIdentifier.resize(static_cast<size_t>(rowCount));
-        std::vector<int> byKey(static_cast<size_t>(rowCount));
-        {
-            std::vector<int> next(keyCount + 1, 0);
-            for (const int key : keyOfRow)
-                ++next[size_t(key) + 1];
-            std::partial_sum(next.begin(), next.end(), next.begin());
-            for (int r = 0; r < rowCount; ++r)
-                byKey[size_t(next[size_t(keyOfRow[size_t(r)])]++)] = r;
-        }
-        for (const int identifier : identifierOfRow)
-            ++firstOfIdentifier[size_t(identifier) + 1];
-        std::partial_sum(firstOfIdentifier.begin(), firstOfIdentifier.end(), firstOfIdentifier.begin());
-        std::vector<int> next(firstOfIdentifier.begin(), firstOfIdentifier.end() - 1);
-        for (const int r : byKey)
-            rowsOfIdentifier[size_t(next[size_t(identifierOfRow[size_t(r)])]++)] = r;
-    }
-    std::vector<int>().swap(identifierOfRow);
-
-    // The identifier columns of each identifier's first row, then a column for each key. The rows
-    // are picked from the input's where they are most of them; else they are copied, so that a
-    // key's column costs the identifiers and not the input's rows.
-    Dataset result;
-    if (identifierColumns.empty()) {
-        // A table of the key and value alone keeps no cell: its rows are the one identifier's.
-        result.setColumnCount(1);
-        result.setRowCount(identifierCount);
-    } else if (qint64(identifierCount) * 2 >= rowCount) {
-        result = working;
-        // Every row its own identifier leaves the rows as they are.
-        if (identifierCount < rowCount)
-            result.selectRows(firstRows);
-        QList<ColumnIndex> kept;
-        for (const int c : identifierColumns)
-            kept.append(ColumnIndex(c));
-        result.selectColumns(kept);
-    } else {
-        result.setColumnCount(int(identifierColumns.size()));
-        RowBlockWriter identifiers(result);
-        for (const int r : firstRows) {
-            const Dataset::RowView cells = working.rowTexts(RowIndex(r));
-            for (const int c : identifierColumns)
-                identifiers.appendCell(cells.at(c));
-            identifiers.endRow();
-        }
-    }
-    result.setColumnIds(QList<ColumnId>());
-    result.setColumnCount(header.size());
-    result.mutableMarks() = TableMarks();
-    const QString severalText = QStringLiteral("Error: multiple values");
-    // The cell under key k of identifier i: the value of its one row with that key, or the
-    // missing or the several text.
-    const auto cellAt = [&](const Dataset &table, size_t k, int i) -> QStringView {
-        if (ownRows)
-            return keyOfRow[size_t(i)] == int(k) ? table.rowTexts(RowIndex(i)).at(valueColumn) : missingText;
-        const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
-        const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
-        const auto at
-            = std::lower_bound(first, end, int(k), [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
-        if (at == end || keyOfRow[size_t(*at)] != int(k))
-            return missingText;
-        if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))
-            return severalText;
-        return table.rowTexts(RowIndex(*at)).at(valueColumn);
-    };
-    // The keys' columns in one pass over the identifiers, in ranges on threads where they are
-    // many, reading the values where the pass over the input read them.
-    const int identifierColumnCount = int(identifierColumns.size());
-    std::vector<ColumnIndex> keyColumns;
-    for (size_t k = 0; k < keyCount; ++k)
-        keyColumns.push_back(ColumnIndex(identifierColumnCount + int(k)));
-    ColumnWritePass keysPass(*this, result, true);
-    keysPass.reportNoProgress();
-    // A key's column repeats the missing text above all.
-    keysPass.expectFewTexts();
-    keysPass.writeColumnsWith(
-        result, keyColumns, [] { return 0; },
-        [&](int, const Dataset::RowView &, int i, int k) {
-            const QStringView cell = cellAt(reads, size_t(k), i);
-            // Every cell is written, an empty one too.
-            return cell.isNull() ? QStringView(u"", 0) : cell;
-        });
-    result.setHeader(header);
     return result;
 }
 

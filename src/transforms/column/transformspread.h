@@ -19,8 +19,4 @@ public:
     int maxInputs() const override { return 1; }
     bool usesDates() const override { return false; }
     void bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection) override;
-
-private:
-    // The identifier rows with one column per key value.
-    Dataset spread(const Dataset &working, int keyColumn, int valueColumn, const QString &missingText, bool *error);
 };

@@ -1,14 +1,12 @@
 #include "transforms/row/duplicatematcher.h"
 
-#include "core/datasetstorage.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
-#include "core/runcontext.h"
-#include "core/taskpool.h"
-#include "core/textblock.h"
 #include "core/similarity.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/paircomparisons.h"
 #include "transforms/row/dedupeprogress.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/rowkeyindex.h"
 
 #include <QHash>
@@ -17,8 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
-#include <future>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -264,8 +261,9 @@ Dataset keepOrRemove(const Dataset &input, Leaders &leaders, bool exact, Duplica
 // Every row, grouped: each group's first row, then the rows matched to it from the closest to the
 // least close, ties in input order; the groups in the order of their first rows.
 template<class Leaders>
-Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, const ProgressReport &progress,
-                           const std::atomic<bool> *stopRequested, int &nonDupesFound, int &dupesFound)
+Dataset describeDuplicates(Transform &transform, const Dataset &input, Leaders &leaders, bool exact,
+                           const ProgressReport &progress, const std::atomic<bool> *stopRequested,
+                           int &nonDupesFound, int &dupesFound)
 {
     const int rowCount = input.rowCount();
     const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
@@ -313,17 +311,19 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
     // Exact matches all score 100: their order stays.
     if (!exact) {
         for (int g = 0; g < groupCount; ++g) {
-            std::stable_sort(order.begin() + firstOfGroup[size_t(g)] + 1, order.begin() + firstOfGroup[size_t(g) + 1],
-                             [&](int a, int b) { return closenessOfMember[size_t(a)] > closenessOfMember[size_t(b)]; });
+            std::stable_sort(
+                order.begin() + firstOfGroup[size_t(g)] + 1, order.begin() + firstOfGroup[size_t(g) + 1],
+                [&](int a, int b) { return closenessOfMember[size_t(a)] > closenessOfMember[size_t(b)]; });
         }
     }
-    // Each row's information as numbers of texts shared by the rows that show them; the row
-    // numbers alone differ from row to row.
+    // The texts of the information, shared by the rows that show them; the row numbers alone
+    // differ from row to row.
     QStringList groupTexts;
     QStringList duplicatesTexts;
     for (int g = 0; g < groupCount; ++g) {
         groupTexts.append(formatInteger(g + 1, false));
-        duplicatesTexts.append(formatInteger(firstOfGroup[size_t(g) + 1] - firstOfGroup[size_t(g)] - 1, false));
+        duplicatesTexts.append(
+            formatInteger(firstOfGroup[size_t(g) + 1] - firstOfGroup[size_t(g)] - 1, false));
     }
     // Scores run from 0 to 100: one text each.
     QStringList closenessTexts;
@@ -345,92 +345,45 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
             digits[i] = reversed[length - 1 - i];
         return QStringView(digits, length);
     };
-    // The five cells of input row r, in column order: they depend on the row alone.
-    const auto infoCells = [&](int r, char16_t *digits, QString &scratch, const auto &write) {
-        const int g = groupOfMember[size_t(r)];
-        const int closeness = closenessOfMember[size_t(r)];
-        const bool isLeader = closeness < 0;
-        write(0, QStringView(groupTexts.at(g)));
-        write(1, rowNumber(r, digits, scratch));
-        write(2, isLeader ? QStringView(u"", 0) : QStringView(closenessTexts.at(closeness)));
-        write(3, QStringView(duplicateTexts.at(isLeader ? 0 : 1)));
-        write(4, isLeader ? QStringView(duplicatesTexts.at(g)) : QStringView(u"", 0));
-    };
-
     // The information is written in the input's row order, and the rows are then put in their
     // groups' order: a table in blocks keeps the columns beside its rows as they are picked, so
     // that no cell is copied in the new order. Rows past those described get no information.
     Dataset result = sameCellsWithoutAnnotations(input);
     const int width = result.columnCount();
     addDuplicateInfoColumns(result);
-    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    const int threads = RunContext::current().threadsFor(ThreadWork::RowRanges);
-    if (DatasetStorage::holdsTextBlocks(result)
-        && RunContext::current().sharesOut(ThreadWork::RowRanges, described)) {
-        // Ranges of rows written on threads, each range's five columns in parts that keep their
-        // repeated texts once; then each column's parts joined on a thread of its own.
-        const int partRows = std::max(chosen.rangeRows, 1);
-        const int partCount = (described + partRows - 1) / partRows;
-        std::vector<std::vector<DatasetStorage::ColumnCells>> columns(5, std::vector<DatasetStorage::ColumnCells>(size_t(partCount)));
-        std::vector<DatasetStorage::JoinedParts> joined(5);
-        {
-            TaskPool pool(threads);
-            pool.runEach(partCount, [&](int k) {
-                TextBlock cells[5];
-                char16_t digits[24];
-                QString scratch;
-                const int end = std::min(described, (k + 1) * partRows);
-                for (int r = k * partRows; r < end; ++r)
-                    infoCells(r, digits, scratch, [&](int c, QStringView cell) { cells[c].appendCell(cell); });
-                for (int c = 0; c < 5; ++c) {
-                    DatasetStorage::ColumnCells part(std::move(cells[c]));
-                    part.keepRepeats();
-                    columns[size_t(c)][size_t(k)] = std::move(part);
-                }
-            });
-            pool.runEach(5, [&](int c) {
-                joined[size_t(c)] = DatasetStorage::joinParts(result, std::move(columns[size_t(c)]), partRows);
-            });
-        }
-        for (int c = 0; c < 5; ++c)
-            DatasetStorage::setColumnParts(result, ColumnIndex(width + c), std::move(joined[size_t(c)]));
-    } else {
-        // One pass, each column as texts shared by its rows, the row numbers one after another.
-        std::vector<int> groupOfRow(static_cast<size_t>(described));
-        std::vector<int> closenessOfRow(static_cast<size_t>(described));
-        std::vector<int> duplicateOfRow(static_cast<size_t>(described));
-        std::vector<int> duplicatesOfRow(static_cast<size_t>(described));
-        std::u16string rowNumbers;
-        rowNumbers.reserve(size_t(described) * 8);
-        std::vector<size_t> rowNumberEnds;
-        rowNumberEnds.reserve(size_t(described));
-        {
-            char16_t digits[24];
-            QString scratch;
-            for (int r = 0; r < described; ++r) {
-                const int g = groupOfMember[size_t(r)];
-                const int closeness = closenessOfMember[size_t(r)];
-                const bool isLeader = closeness < 0;
-                groupOfRow[size_t(r)] = g;
-                closenessOfRow[size_t(r)] = closeness;
-                duplicateOfRow[size_t(r)] = isLeader ? 0 : 1;
-                duplicatesOfRow[size_t(r)] = isLeader ? g : -1;
-                const QStringView number = rowNumber(r, digits, scratch);
-                rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
-                rowNumberEnds.push_back(rowNumbers.size());
+    std::vector<ColumnIndex> infoColumns;
+    for (int c = width; c < result.columnCount(); ++c)
+        infoColumns.push_back(ColumnIndex(c));
+    // A row's information depends on the row alone, so that ranges of rows may be written at once.
+    ColumnWritePass pass(transform, input, true);
+    // The matching reported the whole of the progress.
+    pass.reportNoProgress();
+    struct Scratch
+    {
+        char16_t digits[24];
+        QString text;
+    };
+    pass.writeColumnsWith(
+        result, infoColumns, [] { return Scratch(); },
+        [&](Scratch &scratch, const Dataset::RowView &, int r, int column) {
+            if (r >= described)
+                return QStringView();
+            const int g = groupOfMember[size_t(r)];
+            const int closeness = closenessOfMember[size_t(r)];
+            const bool isLeader = closeness < 0;
+            switch (column) {
+            case 0:
+                return QStringView(groupTexts.at(g));
+            case 1:
+                return rowNumber(r, scratch.digits, scratch.text);
+            case 2:
+                return isLeader ? QStringView(u"", 0) : QStringView(closenessTexts.at(closeness));
+            case 3:
+                return QStringView(duplicateTexts.at(isLeader ? 0 : 1));
+            default:
+                return isLeader ? QStringView(duplicatesTexts.at(g)) : QStringView(u"", 0);
             }
-        }
-        const auto rowNumberAt = [&](int i) {
-            const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
-            return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
-        };
-        result.setColumnValues(ColumnIndex(width), groupTexts, groupOfRow);
-        result.setColumnCells(ColumnIndex(width + 1), described, rowNumberAt,
-                              [&](int i) { return rowNumberAt(i).toString(); });
-        result.setColumnValues(ColumnIndex(width + 2), closenessTexts, closenessOfRow);
-        result.setColumnValues(ColumnIndex(width + 3), duplicateTexts, duplicateOfRow);
-        result.setColumnValues(ColumnIndex(width + 4), duplicatesTexts, duplicatesOfRow);
-    }
+        });
     std::vector<int>().swap(groupOfMember);
     std::vector<int>().swap(closenessOfMember);
     result.selectRows(order);
@@ -438,12 +391,21 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
 }
 
 template<class Leaders>
-Dataset matchRows(const Dataset &input, Leaders &leaders, bool exact, DuplicateAction action, bool drilldown,
-                  const ProgressReport &progress, const std::atomic<bool> *stopRequested, int &nonDupesFound,
-                  int &dupesFound)
+Dataset matchRows(Transform *transform, const Dataset &input, Leaders &leaders, bool exact,
+                  DuplicateAction action, bool drilldown, const ProgressReport &progress,
+                  const std::atomic<bool> *stopRequested, int &nonDupesFound, int &dupesFound)
 {
-    if (action == DuplicateAction::AddDuplicateInformation)
-        return describeDuplicates(input, leaders, exact, progress, stopRequested, nonDupesFound, dupesFound);
+    if (action == DuplicateAction::AddDuplicateInformation) {
+        // The pass that writes the information runs for a transform: where the caller runs none,
+        // one of its own that hears no run limit.
+        std::unique_ptr<TransformDedupe> own;
+        if (!transform) {
+            own = std::make_unique<TransformDedupe>();
+            transform = own.get();
+        }
+        return describeDuplicates(*transform, input, leaders, exact, progress, stopRequested, nonDupesFound,
+                                  dupesFound);
+    }
     return keepOrRemove(input, leaders, exact, action, drilldown, progress, stopRequested, nonDupesFound,
                         dupesFound);
 }
@@ -454,7 +416,8 @@ Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QLi
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested,
-                       const std::function<void(double)> &reportProgress, qint64 *comparisons)
+                       const std::function<void(double)> &reportProgress, qint64 *comparisons,
+                       Transform *transform)
 {
     const QVector<ColumnIndex> keyColumns = duplicateKeyColumns(input, columns);
     const RowKeyIndex::Folding folding {caseSensitive, ignoreSpaces, ignorePunctuation};
@@ -463,13 +426,13 @@ Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QLi
     dupesFound = 0;
     if (threshold >= 100) {
         ExactLeaders leaders(input, keyColumns, folding);
-        return matchRows(input, leaders, true, action, drilldown, report, stopRequested, nonDupesFound,
-                         dupesFound);
+        return matchRows(transform, input, leaders, true, action, drilldown, report, stopRequested,
+                         nonDupesFound, dupesFound);
     }
     FuzzyLeaders leaders(input, keyColumns, folding, threshold,
                          [&report](double fraction) { report.reportWithinRow(fraction); });
-    Dataset result = matchRows(input, leaders, false, action, drilldown, report, stopRequested, nonDupesFound,
-                               dupesFound);
+    Dataset result = matchRows(transform, input, leaders, false, action, drilldown, report, stopRequested,
+                               nonDupesFound, dupesFound);
     if (comparisons)
         *comparisons = leaders.comparisons();
     return result;

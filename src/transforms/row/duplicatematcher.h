@@ -10,6 +10,7 @@
 #include <functional>
 
 class DedupeProgress;
+class Transform;
 
 // Finds the rows whose values in the chosen columns (1-based column numbers) repeat those of an
 // earlier row: exactly with a threshold of 100 or more, else when their similarity percentage with
@@ -27,12 +28,14 @@ class DedupeProgress;
 // loop ends before the next row while *stopRequested is set; the rows handled so far make the
 // result. Fuzzy matching also reports in the middle of a row, every PairComparisons::PerReport
 // comparisons, through reportProgress and the one-argument signal, and counts its comparisons
-// into *comparisons (where given; exact matching makes none).
+// into *comparisons (where given; exact matching makes none). transform, where given, is the
+// running transform: the added columns are written in a pass that hears its run limit.
 Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QList<int> &columns,
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested = nullptr,
-                       const std::function<void(double)> &reportProgress = {}, qint64 *comparisons = nullptr);
+                       const std::function<void(double)> &reportProgress = {}, qint64 *comparisons = nullptr,
+                       Transform *transform = nullptr);
 
 // The match key of one row: the cells of the chosen columns in the input's column order, lower-cased
 // unless case sensitive, without white space and/or punctuation when those are ignored.

@@ -118,7 +118,7 @@ Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *er
         result = findDuplicates(
             nullptr, input, chosen, caseSensitive->boolValue(), ignoreSpaces->boolValue(),
             ignorePunctuation->boolValue(), threshold, action, drilldown->boolValue(), nonDupesFound,
-            dupesFound, nullptr, [this](double fraction) { emitProgress(fraction); }, &comparisons);
+            dupesFound, nullptr, [this](double fraction) { emitProgress(fraction); }, &comparisons, this);
         const QString warning = PairComparisons::countWarning(comparisons);
         if (!warning.isEmpty())
             m_infoMessages.append(warning);

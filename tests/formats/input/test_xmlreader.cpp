@@ -204,8 +204,9 @@ QString batchResult(XmlRecordBatch &batch)
     for (size_t record = 0; record < batch.recordEnds().size(); ++record) {
         QString line = QStringLiteral("ends at %1, %2 cells:").arg(batch.recordTextEnd(record)).arg(batch.rowWidth(record));
         for (size_t member = first; member < batch.recordEnds()[record]; ++member)
-            line += QStringLiteral(" %1=[%2]").arg(batch.names().name(batch.members()[member].name),
-                                                batch.valueText(member).toString());
+            line += QStringLiteral(" %1=[%2]")
+                        .arg(batch.names().text(batch.members()[member].name).toString(),
+                             batch.valueText(member).toString());
         first = batch.recordEnds()[record];
         lines.append(line);
     }

@@ -53,6 +53,12 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut_data()
         << QByteArray("<x:row r=\"2\" ht=\"20\" customHeight=\"1\"></x:row><x:row r=\"4\" custom='a>b' "
                       "hidden=\"1\"></x:row>")
         << qint64(head.size());
+    QTest::newRow("dropped, names that start as a row's") << SheetDataScanner::Rows::Dropped
+                                                          << head
+            + "<x:row r=\"1\"><x:c r=\"A1\"><x:rows hidden=\"1\"/><x:v>1</x:v></x:c></x:row>"
+              "<x:row r=\"2\" hidden=\"1\"/>"
+            + tail << true << head + tail << QByteArray("<x:row r=\"2\" hidden=\"1\"/>")
+                                                          << qint64(head.size());
     const QByteArray noRows = "<worksheet><sheetData/><cols/></worksheet>";
     QTest::newRow("no rows") << SheetDataScanner::Rows::Carried << noRows << true << noRows << QByteArray()
                              << qint64(0);

@@ -35,8 +35,11 @@ private slots:
     void readsOpenpyxlWorkbook();
     void readsOtherProducersStrings();
     void updateKeepsWhatItDoesNotModel();
+    void sheetWrittenOverLeavesNoStaleCalcChain_data();
+    void sheetWrittenOverLeavesNoStaleCalcChain();
     void failedSaveLeavesOldFile_data();
     void failedSaveLeavesOldFile();
+    void updateCopiesTheFileItRead();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void fontsStartFromDefaults();
@@ -482,6 +485,49 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
     QCOMPARE(reread.getSheet(2)->readNum(0, 0), 42.0);
 }
 
+void TestXlsx::sheetWrittenOverLeavesNoStaleCalcChain_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("chainKept");
+    QTest::newRow("the sheet the chain lists") << "Main" << false;
+    QTest::newRow("another sheet") << "Other" << true;
+}
+
+// A sheet's rows written over, its formulas unread: a calculation chain that lists a cell of it goes,
+// and the workbook is worked out again when it opens, while one that lists only other sheets' cells
+// keeps its bytes.
+void TestXlsx::sheetWrittenOverLeavesNoStaleCalcChain()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, chainKept);
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QString path = m_dir.filePath(QStringLiteral("chain.xlsx"));
+    QString error;
+    PythonOracle::run(QString::fromUtf8(script2), {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString original = m_dir.filePath(QStringLiteral("chain-original.xlsx"));
+    QFile::remove(original);
+    QVERIFY(QFile::copy(path, original));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.loadForUpdate(
+                 path, [&](const QStringList &names) { return int(names.indexOf(sheet)); }, false),
+             qPrintable(book.errorMessage()));
+    Sheet *written = book.getSheet(sheet == QLatin1String("Main") ? 0 : 1);
+    written->clear(0, 1048575, 0, 16383);
+    written->writeStr(0, 0, QStringLiteral("new"));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    const QJsonObject entries
+        = PythonOracle::run(QString::fromUtf8(script3), {original, path}, &error).toObject();
+    QVERIFY2(!entries.isEmpty(), qPrintable(error));
+    QCOMPARE(entries.value("removed").toArray().contains(QStringLiteral("xl/calcChain.xml")), !chainKept);
+    QVERIFY(!entries.value("changed").toArray().contains(QStringLiteral("xl/calcChain.xml")));
+    ZipArchive zip;
+    QVERIFY(zip.openData(fileBytes(path)));
+    QCOMPARE(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"), chainKept);
+    if (!chainKept)
+        QVERIFY(zip.read(QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
+}
+
 void TestXlsx::failedSaveLeavesOldFile_data()
 {
     QTest::addColumn<QString>("target");
@@ -504,6 +550,53 @@ void TestXlsx::failedSaveLeavesOldFile()
     QCOMPARE(fileBytes(plain.fileName()), QByteArray("text"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {QStringLiteral("plain.txt")});
+}
+
+// An update copies the entries it keeps from the file it read, held open from the read to the save:
+// a file that another program changed meanwhile is left as that program wrote it, and a file put
+// in its place lends the update nothing.
+void TestXlsx::updateCopiesTheFileItRead()
+{
+    const QString path = m_dir.filePath(QStringLiteral("held.xlsx"));
+    const QString other = m_dir.filePath(QStringLiteral("other.xlsx"));
+    for (const QString &file : {path, other}) {
+        Book book(Book::Xlsx);
+        book.addSheet(QStringLiteral("Keep"))->writeStr(0, 0, file == path ? "kept" : "other");
+        book.addSheet(QStringLiteral("Data"))->writeStr(0, 0, QStringLiteral("old"));
+        QVERIFY(book.save(file));
+    }
+    const QByteArray original = fileBytes(path);
+    const SheetChoice data
+        = [](const QStringList &names) { return int(names.indexOf(QStringLiteral("Data"))); };
+    {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.loadForUpdate(path, data, false), qPrintable(book.errorMessage()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("changed");
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        book.getSheet(1)->writeStr(0, 0, QStringLiteral("new"));
+        QVERIFY(!book.save(path));
+        QCOMPARE(book.errorMessage(),
+                 QStringLiteral("the workbook was changed by another program while it was updated"));
+        QCOMPARE(fileBytes(path), QByteArray("changed"));
+    }
+    QFile::remove(path);
+    QFile restored(path);
+    QVERIFY(restored.open(QIODevice::WriteOnly));
+    restored.write(original);
+    restored.close();
+    Book book(Book::Xlsx);
+    QVERIFY2(book.loadForUpdate(path, data, false), qPrintable(book.errorMessage()));
+    QVERIFY(QFile::remove(path) && QFile::rename(other, path));
+    book.getSheet(1)->writeStr(0, 0, QStringLiteral("new"));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    Book written(Book::Xlsx);
+    QVERIFY2(written.load(path), qPrintable(written.errorMessage()));
+    QCOMPARE(written.getSheet(0)->readStr(0, 0), QStringLiteral("kept"));
+    QCOMPARE(written.getSheet(1)->readStr(0, 0), QStringLiteral("new"));
 }
 
 void TestXlsx::refusesOtherFiles_data()

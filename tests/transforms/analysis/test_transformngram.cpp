@@ -168,6 +168,17 @@ void TestTransformNgram::run_data()
                                << "0 ngrams from 0 rows";
     QTest::newRow("no rows") << texts({}) << oneTwo << counted << Rows() << QStringList()
                              << "0 ngrams from 0 rows";
+    QStringList distinct;
+    for (int w = 0; w < 70000; ++w)
+        distinct.append(QStringLiteral("w%1").arg(w));
+    QStringList sorted = distinct;
+    sorted.sort();
+    Rows eachOnce;
+    for (const QString &word : qAsConst(sorted))
+        eachOnce.append({word, "1", "1"});
+    QTest::newRow("more rows than a thread writes at a time")
+        << texts(distinct) << oneTwo + ParameterValues {{"Max_N", 1}} << counted << eachOnce << QStringList()
+        << "70,000 ngrams from 70,000 rows";
 }
 
 void TestTransformNgram::run()
@@ -263,6 +274,19 @@ void TestTransformNgram::rangesAsOnePass_data()
     QTest::newRow("decimal sums, case folded, ranges of 1")
         << words << sums
         << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Case_Sensitive", false}, {"Max_N", 2}} << 1;
+    // More ranges than one join takes: what was joined is joined again with the ranges after it.
+    QStringList many;
+    QStringList manySums;
+    for (int r = 0; r < 300; ++r) {
+        many.append(QStringLiteral("%1 w%2 u%3")
+                        .arg(r % 4 ? QStringLiteral("the") : QStringLiteral("The"))
+                        .arg(r % 11)
+                        .arg(r % 3 ? r : 0));
+        manySums.append(QStringLiteral("%1.5").arg(r % 9));
+    }
+    QTest::newRow("joined in turns, sums, drilldown, ranges of 1")
+        << many << manySums
+        << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Max_N", 3}, {"Drilldown", true}} << 1;
     // Numbers that tie in the sort keep the order of their words as texts.
     QTest::newRow("numbers that tie, ranges of 2")
         << QStringList {"1 01 2", "01 1 2 002", "2.0 1.00"} << QStringList()

@@ -72,6 +72,7 @@ private slots:
     void inputWithoutRows_data();
     void inputWithoutRows();
     void onlyOneInputRuns();
+    void progressGoesThroughTheTransform_data();
     void progressGoesThroughTheTransform();
     void stopIsHeardWithinARowOfFuzzyMatching();
 };
@@ -432,24 +433,38 @@ void TestTransformDedupe::onlyOneInputRuns()
     QCOMPARE(dedupe.resultText(), QString());
 }
 
+void TestTransformDedupe::progressGoesThroughTheTransform_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("remove") << RemoveDuplicates << 3;
+    // The added columns are written after the matching reported its whole share.
+    QTest::newRow("information") << AddInfo << 2001;
+}
+
 // The running item's memory check sees the matcher's progress; the matcher is given no stop flag, so
 // nothing the duplicate explorer leaves behind can cut a run short.
 void TestTransformDedupe::progressGoesThroughTheTransform()
 {
-    Rows rows;
+    QFETCH(QString, mode);
+    QFETCH(int, rows);
+
+    Rows keys;
     for (int r = 0; r < 2001; ++r)
-        rows.append({QString::number(r % 3)});
+        keys.append({QString::number(r % 3)});
     FakeNode input;
-    input.setDataset(dedupeTable({"Key"}, rows));
+    input.setDataset(dedupeTable({"Key"}, keys));
     TransformDedupe dedupe;
     dedupe.defineParameters({&input}, false);
     dedupe.parameter("Columns")->setValue(dedupe.parameter("Columns")->columnsVariant({1}));
+    dedupe.parameter("Dedupe_Mode")->setValue(mode);
     QList<double> checked;
     dedupe.setProgressCallback([&checked](double fraction) { checked.append(fraction); });
     QSignalSpy shown(&dedupe, &Transform::processed);
     bool error = false;
     const Dataset result = dedupe.execute({&input}, &error);
-    QCOMPARE(result.rowCount(), 3);
+    QCOMPARE(result.rowCount(), rows);
     QCOMPARE(checked, (QList<double> {0.0, 1000.0 / 2001, 2000.0 / 2001, 1.0}));
     QCOMPARE(shown.count(), checked.size());
 }

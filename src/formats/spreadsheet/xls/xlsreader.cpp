@@ -136,6 +136,9 @@ const QSet<quint16> carriedSheet {CalcMode,
                                   Scenario};
 const QSet<quint16> windowRecords {Window2, Plv, Scl, Pane, Selection};
 const QSet<quint16> validationRecords {DVal, Dv};
+// A sheet's cells, and the records that complete a formula's.
+const QSet<quint16> cellRecords {LabelSst, Label,    RString, Number, Rk,    MulRk,         BoolErr,
+                                 Blank,    MulBlank, Formula, String, Array, SharedFormula, Table};
 // Dropped on purpose: rebuilt on writing, or stream positions that move.
 const QSet<quint16> rebuiltRecords {Bof, Eof, Dimensions, Index, DbCell, HlinkTooltip, TabId, ExtSst, Sst};
 
@@ -269,9 +272,13 @@ public:
     bool read(const QByteArray &data, QString *error);
     // The sheet read, -1 when the choice names none.
     int chosen() const { return m_chosen; }
+    // Every sheet is read, the chosen one without its cells: an update that writes them anew.
+    void skipChosenCells() { m_skipChosenCells = true; }
 
 private:
     bool readGlobals(const QVector<Record> &records, QString *error);
+    // The table of strings that readGlobals found, once.
+    bool readStrings(QString *error);
     void readFont(const Record &record);
     void readFormat(const Record &record);
     // An empty text when the sheet was read, otherwise what is damaged.
@@ -294,6 +301,9 @@ private:
     const SheetChoice &m_choice;
     SheetValues *m_values;
     int m_chosen = -1;
+    bool m_skipChosenCells = false;
+    bool m_skippingCells = false;
+    const Record *m_stringTable = nullptr;
     // Whether each format is one of dates: 1 yes, 0 no, -1 not known yet.
     std::vector<qint8> m_dateFormats;
     QVector<SheetEntry> m_sheets;
@@ -340,7 +350,9 @@ bool XlsReader::read(const QByteArray &data, QString *error)
         *error = QStringLiteral("unsupported version (older than Excel 97)");
         return false;
     }
-    if (!readGlobals(globals, error))
+    // Where the chosen sheet's cells are left out, the table of strings is read only once another
+    // sheet's cells point into it.
+    if (!readGlobals(globals, error) || (!m_skipChosenCells && !readStrings(error)))
         return false;
 
     int wanted = -1;
@@ -357,10 +369,11 @@ bool XlsReader::read(const QByteArray &data, QString *error)
             type = SheetType::Chart;
         else if (entry.type == 1 || entry.type == 6)
             type = SheetType::Macro;
-        if (m_choice && i != wanted) {
+        if (m_choice && i != wanted && !m_skipChosenCells) {
             m_book->appendSheet(entry.name, type);
             continue;
         }
+        m_skippingCells = m_skipChosenCells && i == wanted;
         // A look at the headers first: whether the sheet is whole, and whether it is a dialog.
         const int offset = entry.offset < quint32(workbook->data.size()) ? int(entry.offset) : -1;
         RecordWalk scan(workbook->data, offset);
@@ -373,7 +386,8 @@ bool XlsReader::read(const QByteArray &data, QString *error)
                 type = SheetType::Dialog;
         }
         Sheet *sheet = m_book->appendSheet(entry.name, type);
-        m_chosen = i;
+        if (!m_choice || i == wanted)
+            m_chosen = i;
         XlsSheetSource sheetSource;
         sheetSource.visibility = entry.visibility;
         if (type != SheetType::Worksheet) {
@@ -436,37 +450,9 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
             else
                 m_source->unkept = true;
             break;
-        case Sst: {
-            reader.u32();
-            const quint32 unique = reader.u32();
-            // A string takes three bytes at the least: a count the record can't hold is damage.
-            const qint64 bytes = qint64(record.data.size()) - reader.position();
-            if (qint64(unique) * 3 > bytes) {
-                *error = QStringLiteral("damaged string table");
-                return false;
-            }
-            // A string held, and a character for each byte left to its characters.
-            const double gb = 1024.0 * 1024.0 * 1024.0;
-            const double needed = double(unique) * sizeof(QString) + double(bytes - qint64(unique) * 3) * 2;
-            const double left = std::max((appSettings()->maxMemoryUsage() - processMemoryGb()) * gb, 0.0);
-            if (needed > left) {
-                *error = QStringLiteral("the string table of %1 strings takes about %2, more than the %3 "
-                                        "left under the memory ceiling")
-                             .arg(unique)
-                             .arg(MemoryGuard::amountText(needed), MemoryGuard::amountText(left));
-                return false;
-            }
-            m_source->sharedStrings.reserve(int(unique));
-            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s) {
-                MemoryGuard::check();
-                m_source->sharedStrings.append(reader.unicodeString());
-            }
-            if (reader.failed() || quint32(m_source->sharedStrings.size()) != unique) {
-                *error = QStringLiteral("damaged string table");
-                return false;
-            }
+        case Sst:
+            m_stringTable = &record;
             break;
-        }
         default:
             if (rebuiltRecords.contains(record.type))
                 break;
@@ -488,6 +474,43 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
         m_book->addFont();
     if (m_book->formatCount() == 0)
         m_book->addFormat();
+    return true;
+}
+
+bool XlsReader::readStrings(QString *error)
+{
+    if (!m_stringTable)
+        return true;
+    const Record &record = *std::exchange(m_stringTable, nullptr);
+    RecordReader reader(record);
+    reader.u32();
+    const quint32 unique = reader.u32();
+    // A string takes three bytes at the least: a count the record can't hold is damage.
+    const qint64 bytes = qint64(record.data.size()) - reader.position();
+    if (qint64(unique) * 3 > bytes) {
+        *error = QStringLiteral("damaged string table");
+        return false;
+    }
+    // A string held, and a character for each byte left to its characters.
+    const double gb = 1024.0 * 1024.0 * 1024.0;
+    const double needed = double(unique) * sizeof(QString) + double(bytes - qint64(unique) * 3) * 2;
+    const double left = std::max((appSettings()->maxMemoryUsage() - processMemoryGb()) * gb, 0.0);
+    if (needed > left) {
+        *error = QStringLiteral("the string table of %1 strings takes about %2, more than the %3 "
+                                "left under the memory ceiling")
+                     .arg(unique)
+                     .arg(MemoryGuard::amountText(needed), MemoryGuard::amountText(left));
+        return false;
+    }
+    m_source->sharedStrings.reserve(int(unique));
+    for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s) {
+        MemoryGuard::check();
+        m_source->sharedStrings.append(reader.unicodeString());
+    }
+    if (reader.failed() || quint32(m_source->sharedStrings.size()) != unique) {
+        *error = QStringLiteral("damaged string table");
+        return false;
+    }
     return true;
 }
 
@@ -607,6 +630,10 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
         if (formulaPending && record.type != String && record.type != SharedFormula && record.type != Array
             && record.type != Table)
             flushFormula();
+        if (m_skippingCells && cellRecords.contains(record.type)) {
+            cellsSeen = true;
+            continue;
+        }
         RecordReader reader(record);
         Cell cell;
         int row = 0, column = 0;
@@ -620,6 +647,8 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
         case LabelSst: {
             cellHeader();
             const quint32 index = reader.u32();
+            if (m_stringTable && !readStrings(&damage))
+                break;
             if (index >= quint32(m_source->sharedStrings.size())) {
                 damage = QStringLiteral("string %1 is not in the string table").arg(index);
                 break;
@@ -868,10 +897,12 @@ void XlsReader::readHyperlink(Sheet *sheet, const Record &record)
 
 } // namespace
 
-bool readXls(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
+bool readXls(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, ChosenCells cells)
 {
     auto source = std::make_unique<XlsSource>();
     XlsReader reader(book, source.get(), choice);
+    if (choice && cells == ChosenCells::Skip)
+        reader.skipChosenCells();
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

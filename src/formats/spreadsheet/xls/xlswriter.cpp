@@ -116,13 +116,8 @@ int XlsWriter::formatIndex(const Format *format) const
 
 QVector<QByteArray> XlsWriter::workbookStream()
 {
-    if (m_source) {
-        m_strings = m_source->sharedStrings;
-        for (int i = 0; i < m_strings.size(); ++i) {
-            if (m_stringNumbers.add(m_strings.at(i)) == int(m_stringIndexes.size()))
-                m_stringIndexes.push_back(i);
-        }
-    }
+    // The table of strings holds those of the cells written, every sheet's: texts no cell holds
+    // any more, those of a sheet written over among them, are not carried on from the file read.
     QVector<QByteArray> parts {QByteArray()};
     for (int i = 0; i < m_book.sheetCount(); ++i)
         parts.append(sheetStream(m_book.getSheet(i), i == 0));

@@ -2,6 +2,8 @@
 
 #include "xlsxpackage.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -75,6 +77,26 @@ int indexOfDigits(const char *text, qsizetype length)
     return number - 1;
 }
 
+// Where the first '<' from at lies, or size. The markup between is short: it is looked at eight
+// bytes at a time in place, sooner than a call would look.
+qsizetype nextOpening(const char *data, qsizetype at, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, data + at, sizeof word);
+        const quint64 opening = qFromLittleEndian(word) ^ (ones * '<');
+        // The lowest byte that held a '<' is the lowest one set here.
+        const quint64 found = (opening - ones) & ~opening & highs;
+        if (found)
+            return at + qCountTrailingZeroBits(found) / 8;
+    }
+    while (at < size && data[at] != '<')
+        ++at;
+    return at;
+}
+
 constexpr int sheetRowLimit = 1048576;
 constexpr int sheetColumnLimit = 16384;
 
@@ -105,6 +127,11 @@ void SheetDataScanner::add(const QByteArray &piece)
     while (i < size) {
         switch (m_state) {
         case State::Text: {
+            if (m_phase == Phase::Content && m_rows == Rows::Dropped) {
+                i = passCells(data, i, size);
+                if (i >= size)
+                    break;
+            }
             const void *found = std::memchr(data + i, '<', size_t(size - i));
             const qsizetype end = found ? static_cast<const char *>(found) - data : size;
             pass(data + i, end - i);
@@ -220,6 +247,71 @@ void SheetDataScanner::add(const QByteArray &piece)
     }
 }
 
+qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype size)
+{
+    // No '<' stands inside a tag's attributes or in text: from one to the next, only the names
+    // of tags are looked at.
+    const qsizetype from = i;
+    for (;;) {
+        const qsizetype at = nextOpening(data, i, size);
+        if (at >= size) {
+            i = size;
+            break;
+        }
+        if (at + 1 >= size || data[at + 1] == '!' || data[at + 1] == '?') {
+            i = at;
+            break;
+        }
+        if (m_inRow) {
+            // Inside a row only its end matters: no row starts in another.
+            if (data[at + 1] != '/') {
+                i = at + 1;
+                continue;
+            }
+            const qsizetype after = at + 1 + m_rowEndName.size();
+            if (after >= size) {
+                i = at;
+                break;
+            }
+            // Most end tags inside a row differ from the row's in their first letter.
+            if (data[at + 2] != m_rowEndName.at(1)
+                || std::memcmp(data + at + 1, m_rowEndName.constData(), size_t(m_rowEndName.size())) != 0) {
+                i = at + 2;
+                continue;
+            }
+            if (data[after] != '>') {
+                // Space before the '>', or a longer name.
+                i = at;
+                break;
+            }
+            m_inRow = false;
+            i = after + 1;
+            continue;
+        }
+        const bool end = data[at + 1] == '/';
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < size && !isMarkupSpace(data[nameEnd]) && data[nameEnd] != '>'
+               && data[nameEnd] != '/')
+            ++nameEnd;
+        if (nameEnd >= size) {
+            i = at;
+            break;
+        }
+        const void *colon = std::memchr(data + nameStart, ':', size_t(nameEnd - nameStart));
+        const char *local = colon ? static_cast<const char *>(colon) + 1 : data + nameStart;
+        const qsizetype localLength = data + nameEnd - local;
+        if ((!end && localLength == 3 && std::memcmp(local, "row", 3) == 0)
+            || (end && localLength == 9 && std::memcmp(local, "sheetData", 9) == 0)) {
+            i = at;
+            break;
+        }
+        i = nameEnd;
+    }
+    m_offset += i - from;
+    return i;
+}
+
 void SheetDataScanner::onTag()
 {
     if (m_tag.at(1) == '!')
@@ -265,8 +357,11 @@ void SheetDataScanner::onTag()
             m_phase = Phase::Tail;
             break;
         }
-        if (end)
+        if (end) {
+            if (named("row"))
+                m_inRow = false;
             break;
+        }
         if (named("row")) {
             if (m_rowHasValue)
                 carryUpTo(m_tagStart);
@@ -275,6 +370,12 @@ void SheetDataScanner::onTag()
             qsizetype length = 0;
             m_row = tagAttribute(m_tag, "r", &value, &length) ? indexOfDigits(value, length) : m_row + 1;
             m_column = -1;
+            if (m_rows == Rows::Dropped && !empty) {
+                m_inRow = true;
+                if (m_rowEndName.size() != qualifiedLength + 1
+                    || std::memcmp(m_rowEndName.constData() + 1, qualified, size_t(qualifiedLength)) != 0)
+                    m_rowEndName = '/' + QByteArray(qualified, int(qualifiedLength));
+            }
             if (m_rows == Rows::Dropped
                 && (tagHasAttribute(m_tag, "customHeight") || tagHasAttribute(m_tag, "hidden")
                     || tagHasAttribute(m_tag, "customFormat"))) {

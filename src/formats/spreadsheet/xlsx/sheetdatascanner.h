@@ -42,6 +42,10 @@ private:
     enum class State { Text, Tag, Comment, CData, Instruction };
 
     void pass(const char *data, qsizetype size);
+    // Dropped rows: passes over the markup of cells and values, which needs no look, to the first
+    // tag that the steps of add() take (a row, the rows' end, a comment, a section, an instruction,
+    // or one whose name the piece cuts), or to the piece's end. Where it stopped.
+    qsizetype passCells(const char *data, qsizetype i, qsizetype size);
     void onTag();
     void onContentTag(const QByteArray &name, bool end, bool empty);
     void carryUpTo(qint64 offset);
@@ -68,6 +72,9 @@ private:
     int m_column = -1;
     int m_cellRow = -1;
     bool m_rowHasValue = false;
+    // Dropped rows: whether a row is open, and its end tag's name after the '<'.
+    bool m_inRow = false;
+    QByteArray m_rowEndName;
     bool m_anyValue = false;
     CellRange m_used;
 };

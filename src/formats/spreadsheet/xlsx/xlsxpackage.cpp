@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
+
+#include <sys/stat.h>
 
 namespace Spreadsheet {
 
@@ -179,6 +182,16 @@ PartRoot RawXmlReader::root() const
     return root;
 }
 
+OpenFileState openFileState(const QFile &file)
+{
+    // Asked of the system each time: Qt keeps what it learnt of a file once.
+    struct stat status;
+    if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
+        return OpenFileState();
+    return OpenFileState {qint64(status.st_size),
+                          qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec)};
+}
+
 QString xlsxPartPath(const QString &sourcePart, const QString &target)
 {
     if (target.startsWith(QLatin1Char('/')))
@@ -186,6 +199,13 @@ QString xlsxPartPath(const QString &sourcePart, const QString &target)
     const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
     return QDir::cleanPath(folder + target);
+}
+
+int sheetIdOf(const QString &sheetElement)
+{
+    static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
+    const QRegularExpressionMatch match = sheetIdPattern.match(sheetElement);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 QString xlsxRelationshipsPath(const QString &part)

@@ -3,6 +3,7 @@
 #include "../book.h"
 #include "../format.h"
 
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -91,10 +92,28 @@ struct ContentTypeEntry
     QString contentType;
 };
 
+// The size and time of change of an open file, as the system tells them now.
+struct OpenFileState
+{
+    qint64 size = -1;
+    qint64 modifiedNanoseconds = -1;
+
+    bool operator==(const OpenFileState &other) const
+    {
+        return size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(const OpenFileState &other) const { return !(*this == other); }
+};
+OpenFileState openFileState(const QFile &file);
+
 class XlsxSource : public SourceData
 {
 public:
+    // The file's bytes; or, where they were not read whole, the file held open, which is the one
+    // read whatever happened at its path since, and its state then.
     QByteArray archive;
+    std::unique_ptr<QFile> archiveFile;
+    OpenFileState archiveState;
     QString workbookPath;
     PartRoot workbookRoot;
     QVector<RawElement> workbookElements;
@@ -115,6 +134,8 @@ public:
     QVector<QString> sharedStrings;
     // The table was not read: its part stays as it is, and no text may be added to it.
     bool sharedStringsCarried = false;
+    // The calculation chain lists cells of the sheet whose rows an update writes over.
+    bool calcChainStale = false;
     QHash<const Sheet *, XlsxSheetPart> sheetParts;
 };
 
@@ -160,6 +181,8 @@ private:
 };
 
 QString xlsxPartPath(const QString &sourcePart, const QString &target);
+// The sheetId of a workbook's <sheet> element as written; 0 when it has none.
+int sheetIdOf(const QString &sheetElement);
 QString xlsxRelationshipsPath(const QString &part);
 QString xlsxRelativeTarget(const QString &fromPart, const QString &toPart);
 QVector<Relationship> parseRelationships(const QByteArray &data, bool *ok = nullptr);

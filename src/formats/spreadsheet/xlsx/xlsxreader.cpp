@@ -43,6 +43,8 @@ namespace {
 using Attributes = QXmlStreamAttributes;
 
 const QLatin1String compoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+// Pieces of a sheet inflated ahead of what is done with them.
+constexpr int readAheadPieces = 8;
 
 QString attributesText(const Attributes &attributes)
 {
@@ -138,6 +140,9 @@ public:
     { }
 
     bool read(const QByteArray &data, QString *error);
+    // The same from the file at path, which is not read whole: the source holds it open for an
+    // update to copy.
+    bool readFile(const QString &path, QString *error);
     // Reads the chosen sheet's values from the file, streaming the shared strings and the sheet.
     bool readValues(const QString &path, int *chosen, QString *error);
 
@@ -152,6 +157,8 @@ private:
     std::unique_ptr<RawXmlReader> streamedPart(const QString &path);
     bool endStream();
     bool readWorkbookParts(int *chosen, QString *error);
+    // Opens file and its archive, or says why it is no workbook.
+    bool openFile(QFile &file, QString *error);
     void fail(const QString &problem);
     // Records a parse error of the part that xml read.
     // raw, where the part is read through one, names a character the parser stopped at.
@@ -176,6 +183,9 @@ private:
     // is inflated; the markup around them is read as the part's. False, with the rows left to
     // the other reading, for a part this one does not take.
     bool readSheetInBatches(Sheet *sheet, XlsxSheetPart *part);
+    // Whether the workbook's calculation chain lists a cell of the sheet with that id, or one
+    // whose sheet it does not tell.
+    bool calcChainLists(int sheetId);
     // The chosen sheet's part for an update, its rows scanned and not kept; the whole part when
     // it can't be scanned. Null after a failure.
     QByteArray scannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
@@ -331,9 +341,8 @@ bool XlsxReader::read(const QByteArray &data, QString *error)
     return readWorkbookParts(nullptr, error);
 }
 
-bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
+bool XlsxReader::openFile(QFile &file, QString *error)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("can't open the file");
         return false;
@@ -341,15 +350,30 @@ bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
     QByteArray head = file.read(compoundFileSignature.size());
     if (head.startsWith(compoundFileSignature.latin1()))
         head += file.readAll();
-    file.close();
     *error = refusal(head);
     if (!error->isEmpty())
         return false;
-    if (!m_zip.openForReading(path)) {
+    if (!m_zip.openForReading(file)) {
         *error = QStringLiteral("not a workbook");
         return false;
     }
-    return readWorkbookParts(chosen, error);
+    return true;
+}
+
+bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
+{
+    QFile file(path);
+    return openFile(file, error) && readWorkbookParts(chosen, error);
+}
+
+bool XlsxReader::readFile(const QString &path, QString *error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!openFile(*file, error))
+        return false;
+    m_source->archiveState = openFileState(*file);
+    m_source->archiveFile = std::move(file);
+    return readWorkbookParts(nullptr, error);
 }
 
 bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
@@ -434,9 +458,38 @@ bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
         }
         m_source->sheetParts.insert(sheet, sheetPart);
     }
+    if (chosenCells == ChosenCells::Skip && wanted >= 0 && wanted < sheets.size()) {
+        m_source->calcChainStale = calcChainLists(sheetIdOf(sheetElements.at(wanted)));
+        if (failed())
+            return false;
+    }
     if (m_values)
         m_values->finish();
     return true;
+}
+
+bool XlsxReader::calcChainLists(int sheetId)
+{
+    for (const Relationship &relationship : qAsConst(m_source->workbookRelationships)) {
+        if (relationship.type != QLatin1String(XlsxRelation::calcChain))
+            continue;
+        const QByteArray data = part(xlsxPartPath(m_source->workbookPath, relationship.target), false);
+        QXmlStreamReader xml(data);
+        // A cell without its sheet's id is on the sheet of the cell before it.
+        int current = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("c"))
+                continue;
+            const QStringRef id = xml.attributes().value(QLatin1String("i"));
+            if (!id.isEmpty())
+                current = id.toInt();
+            if (current < 0 || current == sheetId)
+                return true;
+        }
+        // A chain that can't be followed is let go as well: the workbook is whole without one.
+        return xml.hasError();
+    }
+    return false;
 }
 
 void XlsxReader::readContentTypes()
@@ -903,7 +956,9 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(QStringLiteral("part '%1' is missing").arg(part->path));
         return QByteArray();
     }
-    if (!m_zip.openEntry(part->path)) {
+    // Inflated as a read of the sheet inflates it: on a thread of its own, its checksum taken on
+    // another, while the pieces before are scanned.
+    if (!m_zip.openEntry(part->path, ZipArchive::EntryCheck::ByCaller)) {
         fail(m_zip.errorString());
         return QByteArray();
     }
@@ -913,20 +968,25 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
     // A part with a declaration of its own is read whole, as every other part is.
     QByteArray whole;
     int scanned = -1;
-    for (QByteArray piece = m_zip.readEntry(1 << 16); !piece.isEmpty(); piece = m_zip.readEntry(1 << 16)) {
-        MemoryGuard::check();
-        if (scanned == 1) {
-            scanner.add(piece);
-            if (probe && scanner.hasCarriedValues())
-                break;
-            continue;
-        }
-        whole += piece;
-        if (scanned < 0) {
-            scanned = streamablePrologue(whole);
+    {
+        EntryReadAhead ahead(m_zip, std::max(RunContext::current().parallelReading.archivePieceBytes, 1),
+                             readAheadPieces);
+        for (QByteArray piece = ahead.next(); !piece.isEmpty(); piece = ahead.next()) {
+            MemoryGuard::check();
             if (scanned == 1) {
-                scanner.add(whole);
-                whole.clear();
+                scanner.add(piece);
+                ahead.giveBack(std::move(piece));
+                if (probe && scanner.hasCarriedValues())
+                    break;
+                continue;
+            }
+            whole += piece;
+            if (scanned < 0) {
+                scanned = streamablePrologue(whole);
+                if (scanned == 1) {
+                    scanner.add(whole);
+                    whole.clear();
+                }
             }
         }
     }
@@ -1004,8 +1064,6 @@ void addDeclaredPrefixes(const QByteArray &tag, std::vector<QByteArray> *prefixe
 // Markup before the rows, or rows without an end, past which the part is left to the other reading.
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
-// Pieces of the sheet inflated ahead of the placing.
-constexpr int readAheadPieces = 8;
 
 } // namespace
 
@@ -1310,16 +1368,34 @@ bool readXlsxRows(const QString &path, const SheetChoice &choice, SheetRowsRead 
     return reader.readValues(path, &chosen, &error) && reader.m_rowsDone && chosen >= 0;
 }
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice,
-              ChosenCells cells)
+namespace {
+
+// Fills book by read, which reads with the reader it is given, keeping what an update needs.
+bool readIntoBook(Book *book, const SheetChoice &choice, ChosenCells cells,
+                  const std::function<bool(XlsxReader &)> &read)
 {
     auto source = std::make_unique<XlsxSource>();
     XlsxReader reader(book, source.get(), choice);
     reader.chosenCells = choice ? cells : ChosenCells::Read;
-    if (!reader.read(data, error))
+    if (!read(reader))
         return false;
     book->setSource(std::move(source));
     return true;
+}
+
+} // namespace
+
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice,
+              ChosenCells cells)
+{
+    return readIntoBook(book, choice, cells, [&](XlsxReader &reader) { return reader.read(data, error); });
+}
+
+bool readXlsxFile(Book *book, const QString &path, QString *error, const SheetChoice &choice,
+                  ChosenCells cells)
+{
+    return readIntoBook(book, choice, cells,
+                        [&](XlsxReader &reader) { return reader.readFile(path, error); });
 }
 
 } // namespace Spreadsheet

@@ -17,6 +17,10 @@ class Book;
 // choice, only the chosen sheet is read, its cells as cells says.
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice = {},
               ChosenCells cells = ChosenCells::Read);
+// The same from the file at path, which is held open rather than read whole: an update copies the
+// entries it keeps from there.
+bool readXlsxFile(Book *book, const QString &path, QString *error, const SheetChoice &choice,
+                  ChosenCells cells);
 
 class SheetValues;
 

@@ -456,10 +456,16 @@ private:
     QByteArray workbookXml(const QVector<QString> &sheetElements);
     QByteArray contentTypesXml();
     QString newPartPath(const QString &pattern);
+    // Writes the bytes of the file that an update reads into file, opened here.
+    bool copySource(QFile &file, QString *error);
+    // Whether formula cells were written or went, the rows of a sheet written over among them.
+    bool formulasChanged() const { return m_book.formulasChanged() || m_source.calcChainStale; }
 
     const Book &m_book;
     const XlsxSource &m_source;
     bool m_update;
+    // Where an update's copy of the file it reads lies, until the archive replaces it.
+    QString m_copyPath;
     ZipArchive m_zip;
     QSet<QString> m_usedPaths;
     QVector<QString> m_stringXml;
@@ -731,17 +737,18 @@ struct CarriedRowsUnreadable
     QString reason;
 };
 
-// The bytes from start to end of a part of the archive, piece by piece, then an empty piece.
-std::function<QByteArray()> partBytes(const QByteArray &archive, const QString &path, qint64 start,
+// The bytes from start to end of a part of the archive at archivePath, piece by piece, then an
+// empty piece.
+std::function<QByteArray()> partBytes(const QString &archivePath, const QString &path, qint64 start,
                                       qint64 end)
 {
     auto zip = std::make_shared<ZipArchive>();
     qint64 position = 0;
     bool opened = false;
-    return [zip, archive, path, start, end, position, opened]() mutable {
+    return [zip, archivePath, path, start, end, position, opened]() mutable {
         if (!opened) {
             opened = true;
-            if (!zip->openData(archive) || !zip->openEntry(path))
+            if (!zip->openForReading(archivePath) || !zip->openEntry(path))
                 throw CarriedRowsUnreadable {zip->errorString()};
         }
         while (position < end) {
@@ -758,6 +765,39 @@ std::function<QByteArray()> partBytes(const QByteArray &archive, const QString &
         zip->closeEntry();
         return QByteArray();
     };
+}
+
+bool XlsxWriter::copySource(QFile &file, QString *error)
+{
+    // A write cut short (a full disk) fails without a reason of its own: the system's is kept.
+    errno = 0;
+    const auto writeFailed = [&] {
+        *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return writeFailed();
+    if (!m_source.archiveFile)
+        return file.write(m_source.archive) == m_source.archive.size() || writeFailed();
+    // The entries kept are copied as the file held them when it was read.
+    QFile &source = *m_source.archiveFile;
+    if (openFileState(source) != m_source.archiveState || !source.seek(0)) {
+        *error = QStringLiteral("the workbook was changed by another program while it was updated");
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            *error = QStringLiteral("can't read the workbook again: %1").arg(source.errorString());
+            return false;
+        }
+        if (read == 0)
+            return true;
+        errno = 0;
+        if (file.write(buffer.constData(), read) != read)
+            return writeFailed();
+    }
 }
 
 QString XlsxWriter::newPartPath(const QString &pattern)
@@ -799,15 +839,11 @@ int XlsxWriter::stringIndex(const QString &text)
 bool XlsxWriter::write(const QString &path, QString *error)
 {
     if (m_update) {
-        // A write cut short (a full disk) fails without a reason of its own: the system's is kept.
         QFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-            || file.write(m_source.archive) != m_source.archive.size()) {
-            *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
+        if (!copySource(file, error))
             return false;
-        }
         file.close();
+        m_copyPath = path;
     }
     if (!m_zip.openFile(path, !m_update)) {
         *error = m_zip.errorString();
@@ -830,12 +866,8 @@ bool XlsxWriter::write(const QString &path, QString *error)
     QVector<Relationship> workbookRelationships = m_source.workbookRelationships;
     int nextRelationship = 1;
     int nextSheetId = 1;
-    static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
-    for (const XlsxSheetPart &part : m_source.sheetParts) {
-        const QRegularExpressionMatch match = sheetIdPattern.match(part.sheetElement);
-        if (match.hasMatch())
-            nextSheetId = std::max(nextSheetId, match.captured(1).toInt() + 1);
-    }
+    for (const XlsxSheetPart &part : m_source.sheetParts)
+        nextSheetId = std::max(nextSheetId, sheetIdOf(part.sheetElement) + 1);
 
     QVector<QString> sheetElements;
     for (int i = 0; i < m_book.sheetCount(); ++i) {
@@ -914,7 +946,7 @@ bool XlsxWriter::write(const QString &path, QString *error)
         m_zip.write(stringsPath, sharedStringsXml());
     }
 
-    if (m_book.formulasChanged()) {
+    if (formulasChanged()) {
         // The calculation chain lists formula cells; a stale one makes the file fail to open.
         for (int i = workbookRelationships.size() - 1; i >= 0; --i) {
             if (workbookRelationships.at(i).type != QLatin1String(XlsxRelation::calcChain))
@@ -1077,7 +1109,7 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
     setElementNames(part->root);
     std::function<QByteArray()> carried;
     if (sheet->hasCarriedRows() && part->carriedEnd > part->carriedStart)
-        carried = partBytes(m_source.archive, part->path, part->carriedStart, part->carriedEnd);
+        carried = partBytes(m_copyPath, part->path, part->carriedStart, part->carriedEnd);
     auto streamed = std::make_shared<StreamedSheetPart>(
         *sheet, text, rowsAt,
         [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
@@ -1583,15 +1615,15 @@ QByteArray XlsxWriter::workbookXml(const QVector<QString> &sheetElements)
     const bool hadCalc
         = std::any_of(m_source.workbookElements.cbegin(), m_source.workbookElements.cend(),
                       [](const RawElement &element) { return element.name == QLatin1String("calcPr"); });
-    if (hadCalc || m_book.formulasChanged()) {
+    if (hadCalc || formulasChanged()) {
         QString calc;
         QXmlStreamWriter xml(&calc);
         xml.writeStartElement(prefixed(root, "calcPr"));
         for (const QXmlStreamAttribute &attribute : m_source.calcAttributes) {
-            if (attribute.qualifiedName() != QLatin1String("fullCalcOnLoad") || !m_book.formulasChanged())
+            if (attribute.qualifiedName() != QLatin1String("fullCalcOnLoad") || !formulasChanged())
                 xml.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
         }
-        if (m_book.formulasChanged())
+        if (formulasChanged())
             xml.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
         xml.writeEndElement();
         generated.insert(QStringLiteral("calcPr"), calc);

@@ -6,6 +6,7 @@
 #include "core/runcontext.h"
 #include "formats/input/batchpipeline.h"
 
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zip.h>
 #include <zlib.h>
@@ -16,9 +17,19 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Spreadsheet {
 
 namespace {
+
+// The zip checksum of the bytes that follow those whose checksum is before: zlib's, taken by
+// ISA-L several times as fast.
+quint32 pieceChecksum(quint32 before, const QByteArray &bytes)
+{
+    return crc32_gzip_refl(before, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                           uint64_t(bytes.size()));
+}
 
 // A piece of a streamed entry, packed on a thread of the pool: raw deflate data that ends on a
 // byte boundary with no final block, so that pieces packed apart follow one another as one stream.
@@ -59,8 +70,7 @@ struct PackedPiece
                 throw std::bad_alloc();
         } while (stream.avail_out == 0);
         packed.resize(int(stream.total_out));
-        crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
-                      size_t(bytes.size()));
+        crc = pieceChecksum(0, bytes);
     }
 
 private:
@@ -70,6 +80,16 @@ private:
 
 // What ends a stream of pieces: an empty final block of fixed codes.
 const char finalBlock[] = {0x03, 0x00};
+
+// Why an archive could not be opened, from the code the library gave.
+QString openErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
 
 } // namespace
 
@@ -268,6 +288,23 @@ bool ZipArchive::openForReading(const QString &path)
                     std::min(inflationCap, std::max(inflationFloor, inflationRatio * size)));
 }
 
+bool ZipArchive::openForReading(const QFile &file)
+{
+    discard();
+    m_data.clear();
+    m_inflationBound = m_inflationLeft
+        = std::min(inflationCap, std::max(inflationFloor, inflationRatio * file.size()));
+    const int handle = file.handle() >= 0 ? ::dup(file.handle()) : -1;
+    int code = ZIP_ER_OPEN;
+    m_archive = handle >= 0 ? zip_fdopen(handle, 0, &code) : nullptr;
+    if (!m_archive) {
+        if (handle >= 0)
+            ::close(handle);
+        m_error = openErrorText(code);
+    }
+    return m_archive != nullptr;
+}
+
 bool ZipArchive::openFile(const QString &path, bool create)
 {
     return openPath(path, create ? ZIP_CREATE | ZIP_TRUNCATE : 0, -1);
@@ -279,12 +316,8 @@ bool ZipArchive::openPath(const QString &path, int flags, qint64 inflationBound)
     m_inflationBound = m_inflationLeft = inflationBound;
     int code = 0;
     m_archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
-    if (!m_archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        m_error = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-    }
+    if (!m_archive)
+        m_error = openErrorText(code);
     return m_archive != nullptr;
 }
 
@@ -495,8 +528,7 @@ void ZipArchive::checkPiece(const QByteArray &piece)
 {
     if (!m_inflation)
         return;
-    m_inflation->checksum = quint32(crc32_z(
-        m_inflation->checksum, reinterpret_cast<const Bytef *>(piece.constData()), z_size_t(piece.size())));
+    m_inflation->checksum = pieceChecksum(m_inflation->checksum, piece);
     m_inflation->checked += piece.size();
 }
 

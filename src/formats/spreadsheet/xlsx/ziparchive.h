@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     bool openData(const QByteArray &data);
     // Opens the archive at path for reading only, bounded as openData is by the file's size.
     bool openForReading(const QString &path);
+    // The same from a file open for reading, which the archive reads through a handle of its own.
+    bool openForReading(const QFile &file);
     // Opens the archive at path for changes, or a new empty one when create is set.
     bool openFile(const QString &path, bool create);
     QString errorString() const { return m_error; }
