@@ -233,6 +233,127 @@ void fillStatistics(ValueFrequencies &summary, const NumberList &numbers)
         summary.skewValid = false;
 }
 
+// Counts a non-empty value of the row by its kind.
+void countKind(ValueFrequencies &summary, FigureRows &figures, NumberList &numbers,
+               const DistinctValue &value, QStringView text, RowIndex row)
+{
+    switch (value.kind) {
+    case ValueKind::Number: {
+        const double number = value.number;
+        figures.record(SummaryStatistic::Numeric, row);
+        if (number > 0) {
+            ++summary.positiveCount;
+            figures.record(SummaryStatistic::Positive, row);
+        } else if (number < 0) {
+            ++summary.negativeCount;
+            figures.record(SummaryStatistic::Negative, row);
+        } else {
+            ++summary.zeroCount;
+            figures.record(SummaryStatistic::Zero, row);
+        }
+        updateExtreme(summary.minNumber, number, SummaryStatistic::MinNumeric, row, figures, std::less<>());
+        updateExtreme(summary.maxNumber, number, SummaryStatistic::MaxNumeric, row, figures,
+                      std::greater<>());
+        numbers.append(number, text);
+        if (std::floor(number) == std::ceil(number)) {
+            ++summary.integerCount;
+            figures.record(SummaryStatistic::Integer, row);
+        } else {
+            ++summary.realCount;
+            figures.record(SummaryStatistic::Real, row);
+        }
+        break;
+    }
+    case ValueKind::Boolean:
+        ++summary.booleanCount;
+        figures.record(SummaryStatistic::Boolean, row);
+        break;
+    case ValueKind::Date: {
+        const QDate date = value.date();
+        figures.record(SummaryStatistic::Date, row);
+        if (summary.dateCount == 0) {
+            summary.minDate = date;
+            summary.maxDate = date;
+            figures.record(SummaryStatistic::MinDate, row, true);
+            figures.record(SummaryStatistic::MaxDate, row, true);
+        } else {
+            updateExtreme(summary.minDate, date, SummaryStatistic::MinDate, row, figures, std::less<>());
+            updateExtreme(summary.maxDate, date, SummaryStatistic::MaxDate, row, figures, std::greater<>());
+        }
+        ++summary.dateCount;
+        break;
+    }
+    case ValueKind::Text:
+        ++summary.textCount;
+        figures.record(SummaryStatistic::Text, row);
+        break;
+    case ValueKind::Empty:
+        break;
+    }
+}
+
+// Distinct values: the rows of each repeated value, and the rows of the unique ones; none where no
+// rows are recorded (rowLimit 0). idOfRow numbers the value of each row of rows inside the table.
+void recordDistinctRows(ValueFrequencies &summary, FigureRows &figures, const Dataset &dataset,
+                        const QList<RowIndex> &rows, const std::vector<DistinctValue> &values,
+                        const TextNumbers &idOfText, const std::vector<int> &idOfRow, int rowLimit)
+{
+    std::vector<QList<RowIndex>> repeatedRows(rowLimit != 0 ? values.size() : 0);
+    QList<RowIndex> uniqueRows;
+    int position = 0;
+    for (const RowIndex row : rows) {
+        if (rowLimit == 0)
+            break;
+        if (row.value() < 0 || row.value() >= dataset.rowCount())
+            continue;
+        const int id = idOfRow[size_t(position++)];
+        if (values[size_t(id)].count > 1)
+            repeatedRows[size_t(id)].append(row);
+        else
+            uniqueRows.append(row);
+    }
+    for (size_t id = 0; id < values.size(); ++id) {
+        if (values[id].count == 1) {
+            ++summary.uniqueCount;
+        } else {
+            ++summary.duplicatedCount;
+            if (rowLimit == 0)
+                continue;
+            QList<RowIndex> &valueRows = repeatedRows[id];
+            std::sort(valueRows.begin(), valueRows.end());
+            summary.duplicatedValueRows.insert(idOfText.text(int(id)).toString(), std::move(valueRows));
+        }
+    }
+    // With a limit the lowest rows are the ones kept.
+    std::sort(uniqueRows.begin(), uniqueRows.end());
+    if (rowLimit > 0 && uniqueRows.size() > rowLimit)
+        uniqueRows.erase(uniqueRows.begin() + rowLimit, uniqueRows.end());
+    if (!uniqueRows.isEmpty())
+        figures.rows(SummaryStatistic::Unique) = std::move(uniqueRows);
+}
+
+// The range of the dates, the distinct ones and, over the whole column, the days missing.
+void summarizeDates(ValueFrequencies &summary, const std::vector<DistinctValue> &values)
+{
+    QSet<qint64> days;
+    for (const DistinctValue &value : values) {
+        if (value.kind == ValueKind::Date)
+            days.insert(value.day);
+    }
+    summary.dateRangeDays = int(summary.minDate.daysTo(summary.maxDate) + 1);
+    summary.distinctDateCount = days.size();
+    if (!summary.sampled) {
+        summary.missingDateCount = summary.dateRangeDays - summary.distinctDateCount;
+        // Stops after a few examples, so the walk is bounded by the distinct dates plus those.
+        for (QDate day = summary.minDate; day <= summary.maxDate; day = day.addDays(1)) {
+            if (summary.missingDateExamples.size() >= MissingDateExamples)
+                break;
+            if (!days.contains(day.toJulianDay()))
+                summary.missingDateExamples.append(formatDateWithFormat(day, summary.dateFormat));
+        }
+    }
+}
+
 } // namespace
 
 void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnIndex column,
@@ -330,61 +451,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
         totalLength += length;
         ++summary.nonEmptyCount;
 
-        switch (value.kind) {
-        case ValueKind::Number: {
-            const double number = value.number;
-            figures.record(SummaryStatistic::Numeric, row);
-            if (number > 0) {
-                ++summary.positiveCount;
-                figures.record(SummaryStatistic::Positive, row);
-            } else if (number < 0) {
-                ++summary.negativeCount;
-                figures.record(SummaryStatistic::Negative, row);
-            } else {
-                ++summary.zeroCount;
-                figures.record(SummaryStatistic::Zero, row);
-            }
-            updateExtreme(summary.minNumber, number, SummaryStatistic::MinNumeric, row, figures,
-                          std::less<>());
-            updateExtreme(summary.maxNumber, number, SummaryStatistic::MaxNumeric, row, figures,
-                          std::greater<>());
-            numbers.append(number, text);
-            if (std::floor(number) == std::ceil(number)) {
-                ++summary.integerCount;
-                figures.record(SummaryStatistic::Integer, row);
-            } else {
-                ++summary.realCount;
-                figures.record(SummaryStatistic::Real, row);
-            }
-            break;
-        }
-        case ValueKind::Boolean:
-            ++summary.booleanCount;
-            figures.record(SummaryStatistic::Boolean, row);
-            break;
-        case ValueKind::Date: {
-            const QDate date = value.date();
-            figures.record(SummaryStatistic::Date, row);
-            if (summary.dateCount == 0) {
-                summary.minDate = date;
-                summary.maxDate = date;
-                figures.record(SummaryStatistic::MinDate, row, true);
-                figures.record(SummaryStatistic::MaxDate, row, true);
-            } else {
-                updateExtreme(summary.minDate, date, SummaryStatistic::MinDate, row, figures, std::less<>());
-                updateExtreme(summary.maxDate, date, SummaryStatistic::MaxDate, row, figures,
-                              std::greater<>());
-            }
-            ++summary.dateCount;
-            break;
-        }
-        case ValueKind::Text:
-            ++summary.textCount;
-            figures.record(SummaryStatistic::Text, row);
-            break;
-        case ValueKind::Empty:
-            break;
-        }
+        countKind(summary, figures, numbers, value, text, row);
     }
 
     // Rows outside the table are skipped, so they do not count as examined.
@@ -395,66 +462,16 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     if (withMostFrequentText)
         summary.mostFrequentText = mostFrequentText(values, idOfText, examined);
 
-    // Distinct values: the rows of each repeated value, and the rows of the unique ones; none
-    // where no rows are recorded.
     summary.distinctCount = int(values.size());
-    std::vector<QList<RowIndex>> repeatedRows(rowLimit != 0 ? values.size() : 0);
-    QList<RowIndex> uniqueRows;
-    int position = 0;
-    for (const RowIndex row : rows) {
-        if (rowLimit == 0)
-            break;
-        if (row.value() < 0 || row.value() >= dataset.rowCount())
-            continue;
-        const int id = idOfRow[size_t(position++)];
-        if (values[size_t(id)].count > 1)
-            repeatedRows[size_t(id)].append(row);
-        else
-            uniqueRows.append(row);
-    }
-    for (size_t id = 0; id < values.size(); ++id) {
-        if (values[id].count == 1) {
-            ++summary.uniqueCount;
-        } else {
-            ++summary.duplicatedCount;
-            if (rowLimit == 0)
-                continue;
-            QList<RowIndex> &valueRows = repeatedRows[id];
-            std::sort(valueRows.begin(), valueRows.end());
-            summary.duplicatedValueRows.insert(idOfText.text(int(id)).toString(), std::move(valueRows));
-        }
-    }
-    // With a limit the lowest rows are the ones kept.
-    std::sort(uniqueRows.begin(), uniqueRows.end());
-    if (rowLimit > 0 && uniqueRows.size() > rowLimit)
-        uniqueRows.erase(uniqueRows.begin() + rowLimit, uniqueRows.end());
-    if (!uniqueRows.isEmpty())
-        figures.rows(SummaryStatistic::Unique) = std::move(uniqueRows);
+    recordDistinctRows(summary, figures, dataset, rows, values, idOfText, idOfRow, rowLimit);
 
     summary.numericCount = numbers.size();
     // Without numbers the extremes keep their initial values, whose difference means nothing.
     if (!numbers.isEmpty())
         summary.numberRange = summary.maxNumber - summary.minNumber;
 
-    if (checkForDates && summary.dateCount > 0) {
-        QSet<qint64> days;
-        for (const DistinctValue &value : values) {
-            if (value.kind == ValueKind::Date)
-                days.insert(value.day);
-        }
-        summary.dateRangeDays = int(summary.minDate.daysTo(summary.maxDate) + 1);
-        summary.distinctDateCount = days.size();
-        if (!summary.sampled) {
-            summary.missingDateCount = summary.dateRangeDays - summary.distinctDateCount;
-            // Stops after a few examples, so the walk is bounded by the distinct dates plus those.
-            for (QDate day = summary.minDate; day <= summary.maxDate; day = day.addDays(1)) {
-                if (summary.missingDateExamples.size() >= MissingDateExamples)
-                    break;
-                if (!days.contains(day.toJulianDay()))
-                    summary.missingDateExamples.append(formatDateWithFormat(day, summary.dateFormat));
-            }
-        }
-    }
+    if (checkForDates && summary.dateCount > 0)
+        summarizeDates(summary, values);
 
     if (summary.nonEmptyCount >= 1)
         summary.averageNonEmptyLength = double(totalLength) / summary.nonEmptyCount;

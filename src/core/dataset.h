@@ -330,7 +330,6 @@ public:
     ColumnId columnId(ColumnIndex c) const;
     void setColumnId(ColumnIndex c, ColumnId id);
     ColumnIndex columnIndex(ColumnId id) const;
-    void rebuildIndexById() const;
     void assignNewColumnIds(int nodeId);
     void clearDuplicateColumnIds();
 
@@ -341,11 +340,9 @@ public:
     bool previousCell(RowIndex &r, ColumnIndex &c) const;
 
     // Cell pools: equal texts of one column share one stored copy, unless the current run is
-    // optimized for maximum speed (RunContext).
-    void internCell(ColumnIndex c, QString &value);
-    void internRow(QStringList &values);
-    // The text that internCell would leave for a value equal to text, found without building
-    // the value first: a text already pooled in column c costs no allocation.
+    // optimized for maximum speed (RunContext). The text that a cell written with a value equal
+    // to text would hold, found without building the value first: a text already pooled in
+    // column c costs no allocation.
     QString pooledCell(ColumnIndex c, QStringView text);
     void clearCellPools();
 
@@ -445,6 +442,7 @@ private:
     QList<ColumnId> m_columnIds;
     mutable QHash<ColumnId, ColumnIndex> m_indexById;
     mutable bool m_columnIdsChanged = false;
+    void rebuildIndexById() const;
 
     // The pool of one column. A column whose values prove mostly distinct stops pooling until
     // the pools are dropped: there each pooled text would cost more than sharing saves.
@@ -458,6 +456,9 @@ private:
     QVector<CellPool> m_cellPools;
     CellPool *openCellPool(ColumnIndex c);
     void countPooledValue(CellPool &pool);
+    // Makes value, or each of values, share the stored copy of an equal text of its column.
+    void internCell(ColumnIndex c, QString &value);
+    void internRow(QStringList &values);
 
     TableMarks m_marks;
 };

@@ -107,6 +107,69 @@ bool takeRule(QStringList &queue, VerifyRule &entry, QString &valueText, bool &h
     return true;
 }
 
+// The If chain that items hold: its branches, each marked at its start and end, then the else
+// value.
+IfConditions takeIfConditions(const Parameter &parameter, QStringList &items, int version)
+{
+    IfConditions chain;
+    chain.elseValue = items.takeLast();
+    IfBranch branch;
+    while (!items.isEmpty()) {
+        if (items.takeFirst() != startIfMarker)
+            continue;
+        while (items.size() > 4) {
+            const ColumnId column = conditionColumn(parameter, items.takeFirst());
+            const int op = upgradedOperator(numberOrZero(items.takeFirst()), version);
+            branch.conditions.append(ColumnCondition(column, ValueOperator(op), items.takeFirst()));
+            if (items.first() == endIfMarker) {
+                items.removeFirst();
+                branch.value = items.takeFirst();
+                chain.branches.append(branch);
+                branch.clear();
+                break;
+            }
+        }
+    }
+    return chain;
+}
+
+// The rules that items hold: the dataset's rules, then each column's.
+VerifyRules takeVerifyRules(const Parameter &parameter, QStringList &items)
+{
+    VerifyRules rules;
+    const int datasetRuleCount = numberOrZero(items.takeFirst());
+    for (int i = 0; i < datasetRuleCount && !items.isEmpty(); ++i) {
+        VerifyRule entry;
+        QString valueText;
+        bool hasFields = false;
+        if (!takeRule(items, entry, valueText, hasFields))
+            break;
+        if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::DatasetRuleCount)
+            rules.setDatasetRule(entry.rule, datasetRuleValueFromText(entry.rule, valueText), entry.severity,
+                                 entry.enabled);
+    }
+    while (!items.isEmpty()) {
+        if (items.size() < 3) {
+            items.clear();
+            break;
+        }
+        const ColumnId column = parameter.storedColumnForNumber(numberOrZero(items.takeFirst()));
+        rules.setColumnRuleValueType(column, numberOrZero(items.takeFirst()));
+        const int ruleCount = numberOrZero(items.takeFirst());
+        for (int i = 0; i < ruleCount && !items.isEmpty(); ++i) {
+            VerifyRule entry;
+            QString valueText;
+            bool hasFields = false;
+            if (!takeRule(items, entry, valueText, hasFields))
+                break;
+            if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::ColumnRuleCount)
+                rules.setColumnRule(column, entry.rule, columnRuleValueFromText(entry.rule, valueText),
+                                    entry.severity, entry.enabled);
+        }
+    }
+    return rules;
+}
+
 } // namespace
 
 QString Parameter::toDocumentText() const
@@ -369,31 +432,10 @@ void Parameter::fromDocumentText(const QString &text, int version)
     case ParameterType::Char:
         m_value = characterVariant(decoded);
         break;
-    case ParameterType::IfConditions: {
-        IfConditions chain;
-        if (readColumns) {
-            chain.elseValue = items.takeLast();
-            IfBranch branch;
-            while (!items.isEmpty()) {
-                if (items.takeFirst() != startIfMarker)
-                    continue;
-                while (items.size() > 4) {
-                    const ColumnId column = conditionColumn(*this, items.takeFirst());
-                    const int op = upgradedOperator(numberOrZero(items.takeFirst()), version);
-                    branch.conditions.append(ColumnCondition(column, ValueOperator(op), items.takeFirst()));
-                    if (items.first() == endIfMarker) {
-                        items.removeFirst();
-                        branch.value = items.takeFirst();
-                        chain.branches.append(branch);
-                        branch.clear();
-                        break;
-                    }
-                }
-            }
-        }
-        m_value = ifConditionsToVariant(chain);
+    case ParameterType::IfConditions:
+        m_value
+            = ifConditionsToVariant(readColumns ? takeIfConditions(*this, items, version) : IfConditions());
         break;
-    }
     case ParameterType::RenameColumns: {
         QList<RenameColumnsItem> renames;
         if (readColumns) {
@@ -448,44 +490,9 @@ void Parameter::fromDocumentText(const QString &text, int version)
             m_value = std::max(m_minimumReal, std::min(m_maximumReal, number));
         break;
     }
-    case ParameterType::VerifyRules: {
-        VerifyRules rules;
-        if (readColumns) {
-            const int datasetRuleCount = numberOrZero(items.takeFirst());
-            for (int i = 0; i < datasetRuleCount && !items.isEmpty(); ++i) {
-                VerifyRule entry;
-                QString valueText;
-                bool hasFields = false;
-                if (!takeRule(items, entry, valueText, hasFields))
-                    break;
-                if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::DatasetRuleCount)
-                    rules.setDatasetRule(entry.rule, datasetRuleValueFromText(entry.rule, valueText),
-                                         entry.severity, entry.enabled);
-            }
-            while (!items.isEmpty()) {
-                if (items.size() < 3) {
-                    items.clear();
-                    break;
-                }
-                const ColumnId column = storedColumnForNumber(numberOrZero(items.takeFirst()));
-                rules.setColumnRuleValueType(column, numberOrZero(items.takeFirst()));
-                const int ruleCount = numberOrZero(items.takeFirst());
-                for (int i = 0; i < ruleCount && !items.isEmpty(); ++i) {
-                    VerifyRule entry;
-                    QString valueText;
-                    bool hasFields = false;
-                    if (!takeRule(items, entry, valueText, hasFields))
-                        break;
-                    if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::ColumnRuleCount)
-                        rules.setColumnRule(column, entry.rule,
-                                            columnRuleValueFromText(entry.rule, valueText), entry.severity,
-                                            entry.enabled);
-                }
-            }
-        }
-        m_value = verifyRulesToVariant(rules);
+    case ParameterType::VerifyRules:
+        m_value = verifyRulesToVariant(readColumns ? takeVerifyRules(*this, items) : VerifyRules());
         break;
-    }
     case ParameterType::Date: {
         const QDate date = parseDate(decoded, isoDateFormat);
         if (date.isValid())

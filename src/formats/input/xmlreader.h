@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class InputReader;
 class QTextStream;
 
@@ -32,21 +30,6 @@ public:
     bool read(QTextStream &stream, qint64 expectedCharacters);
 
 private:
-    enum class Outcome { Read, Failed, WholeTextNeeded, NotPlain };
-    // Gives the next piece of the text; false once the text has ended.
-    using MoreText = std::function<bool(QString &piece)>;
-
-    // Reads a document of flat records under one element, parsed in batches on threads; not plain,
-    // with nothing read, for any other.
-    Outcome readInBatches(QTextStream &stream, qint64 expectedCharacters);
-    // What a reading in one piece goes on from: the rows and budget of the records placed, and
-    // the characters of the document between the start tag it is handed and the text after it.
-    struct Resumed;
-
-    // Reads the document's text piece by piece; a resumed reading adds to the rows placed and
-    // leaves a malformed document failed without a warning.
-    Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted,
-                       Resumed *resumed = nullptr);
     // Reads text held whole, once the expansion of its declared entities is known to fit.
     bool readWholeText(const QString &text);
 

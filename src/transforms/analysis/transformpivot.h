@@ -2,8 +2,6 @@
 
 #include "transforms/transform.h"
 
-#include <QStringList>
-
 // Cross-tabulates one value column by the distinct value combinations of pivot-row and
 // pivot-column columns, with optional totals.
 class TransformPivot : public Transform
@@ -24,7 +22,3 @@ public:
     bool usesDates() const override { return false; }
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 };
-
-// The text of one summary (the index of a "Summarize_As" choice) over value texts; empty, with
-// tooLarge set, when the result is beyond the largest number.
-QString pivotSummary(int summary, const QStringList &values, bool *tooLarge = nullptr);

@@ -28,8 +28,8 @@ const QString LengthsName = QStringLiteral("Lengths");
 const QString IntoName = QStringLiteral("Into");
 const QString OrderName = QStringLiteral("Order");
 const QString SplitKeepEmptyName = QStringLiteral("Keep_Empty");
-const QString MinNewColsName = QStringLiteral("Min_New_Cols");
-const QString MaxNewColsName = QStringLiteral("Max_New_Cols");
+const QString SplitMinNewColsName = QStringLiteral("Min_New_Cols");
+const QString SplitMaxNewColsName = QStringLiteral("Max_New_Cols");
 
 const QString MinValuesLabel = QStringLiteral("Min. values");
 const QString MaxValuesLabel = QStringLiteral("Max. values");
@@ -400,9 +400,9 @@ void TransformSplit::defineParameters(const QList<UpstreamNode *> &upstream, boo
         boolParameter(SplitKeepEmptyName, QStringLiteral("keep empty"), false,
                       QStringLiteral("Check to keep empty values (consecutive delimiters).\nNB/ Values "
                                      "containing whitespace are not considered empty.")),
-        intParameter(MinNewColsName, MinValuesLabel, 0,
+        intParameter(SplitMinNewColsName, MinValuesLabel, 0,
                      QStringLiteral("The minimum number of columns/rows to split each value into.")),
-        intParameter(MaxNewColsName, MaxValuesLabel, 100,
+        intParameter(SplitMaxNewColsName, MaxValuesLabel, 100,
                      QStringLiteral("The maximum number of columns/rows to split each value into. Ignored if "
                                     "less than the minimum."))};
     for (Parameter *option : options) {
@@ -425,8 +425,8 @@ Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *err
     const Parameter *into = parameter(IntoName);
     const Parameter *order = parameter(OrderName);
     const Parameter *keepEmpty = parameter(SplitKeepEmptyName);
-    const Parameter *minNewCols = parameter(MinNewColsName);
-    const Parameter *maxNewCols = parameter(MaxNewColsName);
+    const Parameter *minNewCols = parameter(SplitMinNewColsName);
+    const Parameter *maxNewCols = parameter(SplitMaxNewColsName);
     if (upstream.size() != 1 || !column || !delimiterType || !delimiter || !lengths || !into || !order
         || !keepEmpty || !minNewCols || !maxNewCols)
         return Dataset();
@@ -515,7 +515,7 @@ QList<QPair<QString, bool>> TransformSplit::parameterEnabledStates() const
     const bool byLengths = delimiterType->selectionIndex() == Lengths;
     return {{SplitDelimiterName, !byLengths},
             {SplitKeepEmptyName, !byLengths},
-            {MinNewColsName, !byLengths},
-            {MaxNewColsName, !byLengths},
+            {SplitMinNewColsName, !byLengths},
+            {SplitMaxNewColsName, !byLengths},
             {LengthsName, byLengths}};
 }

@@ -15,8 +15,8 @@
 namespace {
 
 const QString NumBaseFromName = QStringLiteral("From");
-const QString ToName = QStringLiteral("To");
-const QString NonNumericName = QStringLiteral("Non_Numeric");
+const QString NumBaseToName = QStringLiteral("To");
+const QString NumBaseNonNumericName = QStringLiteral("Non_Numeric");
 
 const int GuessBase = 1;
 const int GuessRows = 25;
@@ -59,7 +59,7 @@ void TransformNumBase::defineParameters(const QList<UpstreamNode *> &upstream, b
                        "(e.g. 0x123) are interpreted as hexadecimal (base 16)."));
     addParameter(from);
 
-    auto *to = new Parameter(ParameterType::Int, ToName, QStringLiteral("Base to"), 16);
+    auto *to = new Parameter(ParameterType::Int, NumBaseToName, QStringLiteral("Base to"), 16);
     to->setMinimumInt(2);
     to->setMaximumInt(32);
     rememberParameter(remember, to);
@@ -67,8 +67,8 @@ void TransformNumBase::defineParameters(const QList<UpstreamNode *> &upstream, b
     addParameter(to);
 
     const QStringList choices = invalidNumberChoices();
-    auto *nonNumeric = new Parameter(ParameterType::Selection, NonNumericName, QStringLiteral("Non-integer"),
-                                     choices.first(), choices);
+    auto *nonNumeric = new Parameter(ParameterType::Selection, NumBaseNonNumericName,
+                                     QStringLiteral("Non-integer"), choices.first(), choices);
     rememberParameter(remember, nonNumeric);
     nonNumeric->setToolTip(
         QStringLiteral("What to do with non-integer values.\n(%1=not a number).").arg("NaN"));
@@ -120,8 +120,8 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
         return Dataset();
     const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *from = parameter(NumBaseFromName);
-    const Parameter *to = parameter(ToName);
-    const Parameter *nonNumeric = parameter(NonNumericName);
+    const Parameter *to = parameter(NumBaseToName);
+    const Parameter *nonNumeric = parameter(NumBaseNonNumericName);
     if (!columns || !from || !to || !nonNumeric)
         return Dataset();
 

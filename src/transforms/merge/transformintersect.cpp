@@ -17,11 +17,11 @@
 
 namespace {
 
-const QString Column1Name = QStringLiteral("Column_1");
-const QString Column2Name = QStringLiteral("Column_2");
+const QString IntersectColumn1Name = QStringLiteral("Column_1");
+const QString IntersectColumn2Name = QStringLiteral("Column_2");
 // The rows listed of those whose key is missing from the other table.
-const int ListedMisses = 5;
-static_assert(PaddedKeys::Listed == ListedMisses, "the top's misses are listed as padded keys are");
+const int IntersectListedMisses = 5;
+static_assert(PaddedKeys::Listed == IntersectListedMisses, "the top's misses are listed as padded keys are");
 
 } // namespace
 
@@ -41,11 +41,11 @@ void TransformIntersect::defineParameters(const QList<UpstreamNode *> &upstream,
 {
     Transform::defineParameters(upstream, remember);
     Parameter *column1
-        = keyColumnParameter(Column1Name, QStringLiteral("Top key column"), upstream.value(0),
+        = keyColumnParameter(IntersectColumn1Name, QStringLiteral("Top key column"), upstream.value(0),
                              QStringLiteral("Select a common (key) column in the top input dataset."));
     addParameter(column1);
     Parameter *column2
-        = keyColumnParameter(Column2Name, QStringLiteral("Bottom key column"), upstream.value(1),
+        = keyColumnParameter(IntersectColumn2Name, QStringLiteral("Bottom key column"), upstream.value(1),
                              QStringLiteral("Select a common (key) column in the bottom input dataset."));
     addParameter(column2);
     Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
@@ -131,7 +131,7 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         const std::vector<int> &keyOfBottom = bottomKeys.keyOfRows();
         for (size_t b = 0; b < keyOfBottom.size(); ++b) {
             if (topCounts[size_t(keyOfBottom[b])].load(std::memory_order_relaxed) == 0
-                && ++bottomOnly <= ListedMisses)
+                && ++bottomOnly <= IntersectListedMisses)
                 bottomMisses.push_back(int(b));
         }
         // Only the bottom's keys that repeat are counted as texts.
@@ -148,18 +148,20 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
             QStringLiteral("%1 unique keys appear in both datasets").arg(formatInteger(matchedKeys, true)));
         m_infoMessages.append(QString());
         m_infoMessages.append(unmatchedKeyLines(topKey->label(), top, topColumn, topOnly, topMisses));
-        m_infoMessages.append(unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
+        m_infoMessages.append(
+            unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
         if (topColumn.value() < top.columnCount()) {
-            const QMap<QString, int> missedRepeats = MergeKeyIndex::repeatedKeys(
-                top, topColumn, caseSensitive, std::move(missedHashes));
+            const QMap<QString, int> missedRepeats
+                = MergeKeyIndex::repeatedKeys(top, topColumn, caseSensitive, std::move(missedHashes));
             for (auto it = missedRepeats.cbegin(); it != missedRepeats.cend(); ++it)
                 topRepeats.insert(it.key(), it.value());
             m_warningMessages.append(duplicateKeyLines(topKey->label(), topRepeats, caseSensitive));
         }
         m_warningMessages.append(duplicateKeyLines(bottomKey->label(), bottomRepeats, caseSensitive));
-        m_infoMessages.append(whitespaceKeyLines(topKey->label(), top, topColumn, topPadded.count, topPadded.rows));
         m_infoMessages.append(
-            whitespaceKeyLines(bottomKey->label(), bottom, bottomColumn, bottomPadded.count, bottomPadded.rows));
+            whitespaceKeyLines(topKey->label(), top, topColumn, topPadded.count, topPadded.rows));
+        m_infoMessages.append(whitespaceKeyLines(bottomKey->label(), bottom, bottomColumn, bottomPadded.count,
+                                                 bottomPadded.rows));
 
         m_resultText = QStringLiteral("%1 %2 with keys in both, %3 top only, %4 bottom only")
                            .arg(formatInteger(kept, true), rowNoun(kept), formatInteger(topOnly, true),

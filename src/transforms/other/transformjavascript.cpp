@@ -432,6 +432,85 @@ private:
     ScriptWatchdog &m_watchdog;
 };
 
+// The warning line of a call whose built-in was refused a text or an array too large.
+QString refusalLine(const CallOutcome &outcome, int row)
+{
+    const bool text = outcome.refusedKind == QLatin1String("text");
+    if (outcome.refusedTooLong)
+        return QStringLiteral("'%1' at dataset row %2 would make a text of %3 characters, longer than the "
+                              "longest a text can be (%4 characters).")
+            .arg(outcome.refusedName, QString::number(row + 1), formatNumber(outcome.refusedCount, true, 0),
+                 formatInteger(ResultSize::maxTextLength(), true));
+    return QStringLiteral(
+               "'%1' at dataset row %2 would make %3 of %4 %5 (about %6), more than fits under %7.")
+        .arg(outcome.refusedName, QString::number(row + 1),
+             text ? QStringLiteral("a text") : QStringLiteral("an array"),
+             formatNumber(outcome.refusedCount, true, 0),
+             text ? QStringLiteral("characters") : QStringLiteral("elements"),
+             MemoryGuard::amountText(outcome.refusedBytes),
+             MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage()));
+}
+
+// The warning line of a call the watch interrupted for the memory it took.
+QString growthLine(const ScriptWatchdog &watchdog, int row)
+{
+    const QString grown
+        = QStringLiteral("The script took %1 more memory in its call for dataset row %2; ")
+              .arg(MemoryGuard::amountText(double(watchdog.grownKb()) * 1024.0), QString::number(row + 1));
+    if (watchdog.grewTowardsLongestText())
+        return grown
+            + QStringLiteral("its next step could make a text longer than the longest a text can be "
+                             "(%1 characters).")
+                  .arg(formatInteger(ResultSize::maxTextLength(), true));
+    return grown
+        + QStringLiteral("its next step could take as much again, more than fits under %1.")
+              .arg(MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage()));
+}
+
+// Tries the slow matches of a call again (retryMatch), each call into the script watched, until
+// one of them was given up on.
+void retrySlowMatches(const QList<SlowMatch> &matches, RegexGiveUpWatch &giveUps, ScriptWatchdog &watchdog,
+                      QJSValue &reach, QJSValue &matchesAt)
+{
+    for (const SlowMatch &match : matches) {
+        if (giveUps.gaveUp())
+            break;
+        const QJSValueList call {QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject)};
+        // A call cut short by the watch answers with an error: nothing is concluded from it.
+        const auto reached = [&] {
+            const ScriptCallScope scope(watchdog);
+            const QJSValue place
+                = reach.call(call + QJSValueList {QJSValue(match.from), QJSValue(match.kind)});
+            return place.isNumber() ? place.toInt() : -1;
+        };
+        retryMatch(match, giveUps, reached, [&](int at) {
+            const ScriptCallScope scope(watchdog);
+            const QJSValue matched = matchesAt.call(call + QJSValueList {QJSValue(at)});
+            return matched.isBool() && matched.toBool();
+        });
+    }
+}
+
+// The user's function, wrapped so that its answer is read without running its code, with the
+// wrapper's two helpers for slow matches; the error line where it does not compile.
+QString compileScript(QJSEngine &engine, ScriptWatchdog &watchdog, const QString &program, int arguments,
+                      QJSValue &function, QJSValue &matchesAt, QJSValue &reach)
+{
+    const ScriptCallScope call(watchdog);
+    function = engine.evaluate(program, QString(), 1);
+    if (function.isError() || !function.isCallable())
+        return QStringLiteral("Error: %1 at script line %2.")
+            .arg(function.toString(),
+                 QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
+    const QJSValue made
+        = engine.evaluate(callWrapper(arguments))
+              .call({function, QJSValue(scriptRoomBytes()), QJSValue(double(ResultSize::maxTextLength()))});
+    function = made.property(0);
+    matchesAt = made.property(1);
+    reach = made.property(2);
+    return QString();
+}
+
 } // namespace
 
 TransformJavascript::TransformJavascript()
@@ -534,23 +613,8 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     QJSValue function;
     QJSValue matchesAt;
     QJSValue reach;
-    QString compileError;
-    {
-        const ScriptCallScope call(watchdog);
-        function = engine.evaluate(program, QString(), 1);
-        if (function.isError() || !function.isCallable()) {
-            compileError = QStringLiteral("Error: %1 at script line %2.")
-                               .arg(function.toString(),
-                                    QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
-        } else {
-            const QJSValue made = engine.evaluate(callWrapper(use.columns.size()))
-                                      .call({function, QJSValue(scriptRoomBytes()),
-                                             QJSValue(double(ResultSize::maxTextLength()))});
-            function = made.property(0);
-            matchesAt = made.property(1);
-            reach = made.property(2);
-        }
-    }
+    const QString compileError
+        = compileScript(engine, watchdog, program, use.columns.size(), function, matchesAt, reach);
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
     if (!compileError.isEmpty()) {
         m_warningMessages.append(compileError);
@@ -581,8 +645,8 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             arguments[i] = argumentValue(cells, column, types.at(i));
             if (arguments.at(i).isUndefined() && ++typeErrors <= ShownErrors)
                 typeErrorLines.append(QStringLiteral("Cannot convert value '%1' in column '%2' row %3 to %4")
-                                          .arg(cells.text(column), headers.value(column), QString::number(r + 1),
-                                               typeName(types.at(i))));
+                                          .arg(cells.text(column), headers.value(column),
+                                               QString::number(r + 1), typeName(types.at(i))));
         }
         CallOutcome outcome;
         {
@@ -593,48 +657,10 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         // The text made so far goes with the engine as this unwinds.
         if (watchdog.interruptedAtCeiling())
             throw MemoryCeilingException();
-        if (!outcome.refusedName.isEmpty()) {
+        if (!outcome.refusedName.isEmpty() || watchdog.interruptedForGrowth()) {
             ++scriptErrors;
-            const bool text = outcome.refusedKind == QLatin1String("text");
-            if (outcome.refusedTooLong)
-                m_warningMessages.append(
-                    QStringLiteral(
-                        "'%1' at dataset row %2 would make a text of %3 characters, longer than the "
-                        "longest a text can be (%4 characters).")
-                        .arg(outcome.refusedName, QString::number(r + 1),
-                             formatNumber(outcome.refusedCount, true, 0),
-                             formatInteger(ResultSize::maxTextLength(), true)));
-            else
-                m_warningMessages.append(
-                    QStringLiteral("'%1' at dataset row %2 would make %3 of %4 %5 (about %6), more than fits "
-                                   "under %7.")
-                        .arg(outcome.refusedName, QString::number(r + 1),
-                             text ? QStringLiteral("a text") : QStringLiteral("an array"),
-                             formatNumber(outcome.refusedCount, true, 0),
-                             text ? QStringLiteral("characters") : QStringLiteral("elements"),
-                             MemoryGuard::amountText(outcome.refusedBytes),
-                             MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
-            *error = true;
-            ended = true;
-            return QString();
-        }
-        if (watchdog.interruptedForGrowth()) {
-            ++scriptErrors;
-            const QString grown
-                = QStringLiteral("The script took %1 more memory in its call for dataset row %2; ")
-                      .arg(MemoryGuard::amountText(double(watchdog.grownKb()) * 1024.0),
-                           QString::number(r + 1));
-            if (watchdog.grewTowardsLongestText())
-                m_warningMessages.append(
-                    grown
-                    + QStringLiteral("its next step could make a text longer than the longest a text can be "
-                                     "(%1 characters).")
-                          .arg(formatInteger(ResultSize::maxTextLength(), true)));
-            else
-                m_warningMessages.append(
-                    grown
-                    + QStringLiteral("its next step could take as much again, more than fits under %1.")
-                          .arg(MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
+            m_warningMessages.append(!outcome.refusedName.isEmpty() ? refusalLine(outcome, r)
+                                                                    : growthLine(watchdog, r));
             *error = true;
             ended = true;
             return QString();
@@ -649,23 +675,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             return QString();
         }
         giveUps.setRow(r);
-        for (const SlowMatch &match : qAsConst(outcome.slowMatches)) {
-            if (giveUps.gaveUp())
-                break;
-            const QJSValueList call {QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject)};
-            // A call cut short by the watch answers with an error: nothing is concluded from it.
-            const auto reached = [&] {
-                const ScriptCallScope scope(watchdog);
-                const QJSValue place
-                    = reach.call(call + QJSValueList {QJSValue(match.from), QJSValue(match.kind)});
-                return place.isNumber() ? place.toInt() : -1;
-            };
-            retryMatch(match, giveUps, reached, [&](int at) {
-                const ScriptCallScope scope(watchdog);
-                const QJSValue matched = matchesAt.call(call + QJSValueList {QJSValue(at)});
-                return matched.isBool() && matched.toBool();
-            });
-        }
+        retrySlowMatches(outcome.slowMatches, giveUps, watchdog, reach, matchesAt);
         if (giveUps.gaveUp()) {
             ended = true;
             return QString();

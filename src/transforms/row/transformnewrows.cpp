@@ -26,7 +26,7 @@ const QString UserDefinedRowValueName = QStringLiteral("User_Defined_Row_Value")
 const QString LocationName = QStringLiteral("Location_Name");
 const QString ForName = QStringLiteral("For_Name");
 const QString MatchColumnName = QStringLiteral("Match_Column_Name");
-const QString MatchTypeName = QStringLiteral("Match_Type_Name");
+const QString NewRowsMatchTypeName = QStringLiteral("Match_Type_Name");
 const QString MatchValueName = QStringLiteral("Match_Value_Name");
 const QString MatchCaseSensitiveName = QStringLiteral("Match_Case_Sensitive");
 
@@ -105,7 +105,7 @@ void TransformNewRows::defineParameters(const QList<UpstreamNode *> &upstream, b
     addParameter(matchColumn);
 
     const QStringList operators = valueOperatorChoices(true);
-    remembered(new Parameter(ParameterType::Selection, MatchTypeName, QStringLiteral("Matches"),
+    remembered(new Parameter(ParameterType::Selection, NewRowsMatchTypeName, QStringLiteral("Matches"),
                              operators.at(int(ValueOperator::EqualTo)), operators),
                QStringLiteral("The match type."));
     auto *matchValue = new Parameter(ParameterType::Text, MatchValueName, QStringLiteral("Value"), QString());
@@ -131,7 +131,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     const Parameter *location = parameter(LocationName);
     const Parameter *forRows = parameter(ForName);
     const Parameter *matchColumn = parameter(MatchColumnName);
-    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *matchType = parameter(NewRowsMatchTypeName);
     const Parameter *matchValue = parameter(MatchValueName);
     const Parameter *matchCaseSensitive = parameter(MatchCaseSensitiveName);
     if (upstream.size() != 1)
@@ -293,11 +293,11 @@ QList<QPair<QString, bool>> TransformNewRows::parameterEnabledStates() const
         states.append({NumberColName, fromColumn});
     }
     const Parameter *forRows = parameter(ForName);
-    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *matchType = parameter(NewRowsMatchTypeName);
     if (forRows && matchType) {
         const bool rowsWhere = forRows->selectionIndex() == RowsWhere;
         states.append({MatchColumnName, rowsWhere});
-        states.append({MatchTypeName, rowsWhere});
+        states.append({NewRowsMatchTypeName, rowsWhere});
         states.append({MatchCaseSensitiveName, rowsWhere});
         states.append({MatchValueName, conditionValueEnabled(rowsWhere, *matchType)});
     }

@@ -13,7 +13,7 @@ namespace {
 
 const QString RowsName = QStringLiteral("Rows");
 const QString SpreadName = QStringLiteral("Spread");
-const QString DisableName = QStringLiteral("Disable");
+const QString SampleDisableName = QStringLiteral("Disable");
 
 enum class SampleMethod { Evenly = 0, Top = 1, Bottom = 2, RandomForQuality = 3, RandomForSpeed = 4 };
 
@@ -109,7 +109,7 @@ void TransformSample::defineParameters(const QList<UpstreamNode *> &upstream, bo
     addParameter(seed);
 
     auto *disable
-        = new Parameter(ParameterType::Bool, DisableName, QStringLiteral("disable sampling"), false);
+        = new Parameter(ParameterType::Bool, SampleDisableName, QStringLiteral("disable sampling"), false);
     disable->setHighlightWhenChecked(true);
     disable->setToolTip(
         QStringLiteral("Check to disable sampling (which means that transform does nothing)."));
@@ -127,7 +127,7 @@ Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Parameter *rows = parameter(RowsName);
     const Parameter *spread = parameter(SpreadName);
     const Parameter *seed = parameter(SeedParameterName);
-    const Parameter *disable = parameter(DisableName);
+    const Parameter *disable = parameter(SampleDisableName);
     if (upstream.size() != 1 || !rows || !spread || !seed || !disable)
         return Dataset();
 
@@ -250,7 +250,7 @@ QString TransformSample::description() const
 QList<QPair<QString, bool>> TransformSample::parameterEnabledStates() const
 {
     const Parameter *spread = parameter(SpreadName);
-    const Parameter *disable = parameter(DisableName);
+    const Parameter *disable = parameter(SampleDisableName);
     if (!spread || !disable)
         return {};
     const bool enabled = !disable->boolValue();

@@ -51,6 +51,105 @@ bool isSmallShare(int count, int base)
     return base > 0 && count > 0 && double(count) / base <= 0.05;
 }
 
+// A row of the metric table: its group, label, value and their tips, whether the value is
+// highlighted, and the metric that a double click drills down to (-1 for none).
+struct MetricRow
+{
+    int group;
+    QString label;
+    QString labelTip;
+    QString value;
+    QString valueTip;
+    bool highlight;
+    int metric;
+};
+
+QString orNotAvailable(bool available, const QString &text)
+{
+    return available ? text : notAvailable;
+}
+
+// The rows of the statistics of the numeric values.
+void appendStatisticRows(QList<MetricRow> &rows, const ValueFrequencies &s, const QString &ignored,
+                         bool hasNumbers)
+{
+    const auto figure = [&](const QString &label, const QString &tip, bool available, const QString &value) {
+        rows.append({7, label, tip, orNotAvailable(available, value), QString(), false, -1});
+    };
+    QString modes;
+    if (s.modesValid) {
+        const QVector<double> all = s.modes.toVector();
+        modes = all.size() < 6
+            ? formatNumberList(all)
+            : formatNumberList(all.mid(0, 5)) + QStringLiteral(" + %1 more").arg(all.size() - 5);
+    }
+    figure(QStringLiteral("Sum numeric"),
+           QStringLiteral("The sum of numeric values in the column.") + ignored, hasNumbers,
+           decimalText(s.sum));
+    figure(QStringLiteral("Average numeric"),
+           QStringLiteral("The arithmetic mean of numeric values in the column.") + ignored, s.meanValid,
+           decimalText(s.mean));
+    figure(QStringLiteral("Median numeric"),
+           QStringLiteral("The median of numeric values in the column.") + ignored, s.medianValid,
+           decimalText(s.median));
+    figure(QStringLiteral("Mode numeric"),
+           QStringLiteral(
+               "The mode of numeric values in the column. Non-numeric and empty values are ignored ."),
+           s.modesValid, modes);
+    figure(QStringLiteral("Stddev numeric"),
+           QStringLiteral(
+               "The sample standard deviation (equivalent to Excel function stddev.s) of numeric values "
+               "in the column.\nNon-numeric and empty values are ignored."),
+           s.stdDevValid, decimalText(s.stdDev));
+    figure(QStringLiteral("Variance numeric"), QStringLiteral("The square of the sample standard deviation."),
+           s.stdDevValid, decimalText(s.variance));
+    figure(QStringLiteral("Q1 numeric"), QStringLiteral("The first quartile."), s.quartilesValid,
+           decimalText(s.q1));
+    figure(QStringLiteral("Q3 numeric"), QStringLiteral("The third quartile."), s.quartilesValid,
+           decimalText(s.q3));
+    figure(QStringLiteral("IQR numeric"), QStringLiteral("The Inter Quartile Range."), s.quartilesValid,
+           decimalText(s.iqr));
+    figure(QStringLiteral("Skew numeric"), QStringLiteral("The alternative Pearson Mode Skewness."),
+           s.skewValid, decimalText(s.skew));
+}
+
+// The rows of the date values; toolTip(metric) gives a drilldown's tip.
+template<typename ToolTip>
+void appendDateRows(QList<MetricRow> &rows, const ValueFrequencies &s, const ToolTip &toolTip)
+{
+    const bool hasDates = s.dateCount >= 1;
+    rows.append({8, QStringLiteral("Format date"), QStringLiteral("Inferred format of dates."),
+                 orNotAvailable(hasDates, s.dateFormat), QString(), false,
+                 int(SummaryStatistic::FormatDate)});
+    rows.append({8, QStringLiteral("Min date"), QStringLiteral("The minimum date value in the column."),
+                 orNotAvailable(hasDates, formatDate(s.minDate)), toolTip(SummaryStatistic::MinDate), false,
+                 int(SummaryStatistic::MinDate)});
+    rows.append({8, QStringLiteral("Max date"), QStringLiteral("The maximum date value in the column."),
+                 orNotAvailable(hasDates, formatDate(s.maxDate)), toolTip(SummaryStatistic::MaxDate), false,
+                 int(SummaryStatistic::MaxDate)});
+    rows.append({8, QStringLiteral("Range date"), QStringLiteral("Max date - Min date + 1."),
+                 orNotAvailable(hasDates,
+                                QStringLiteral("%1 %2").arg(countText(s.dateRangeDays),
+                                                            s.dateRangeDays == 1 ? QStringLiteral("day")
+                                                                                 : QStringLiteral("days"))),
+                 QString(), false, int(SummaryStatistic::RangeDate)});
+    rows.append({8, QStringLiteral("Distinct dates"), QStringLiteral("The number of distinct dates."),
+                 orNotAvailable(hasDates, countText(s.distinctDateCount)), QString(), false,
+                 int(SummaryStatistic::DistinctDates)});
+    QString missingTip;
+    if (s.sampled) {
+        missingTip = QStringLiteral("Missing dates are not shown when rows are sampled.");
+    } else if (s.missingDateCount > 0) {
+        missingTip = QStringLiteral("Example(s):\n") + s.missingDateExamples.join(QLatin1Char('\n'));
+        if (s.missingDateCount > s.missingDateExamples.size())
+            missingTip += QStringLiteral("\n+%1 more").arg(s.missingDateCount - s.missingDateExamples.size());
+    }
+    rows.append({8, QStringLiteral("Missing dates"),
+                 QStringLiteral("Missing dates between Min date and Max date."),
+                 orNotAvailable(!s.sampled && hasDates, countText(s.missingDateCount)), missingTip, false,
+                 int(SummaryStatistic::MissingDates)});
+}
+
 ValuesTableWidget *valuesTable(QWidget *parent, const QString &name, const QStringList &labels)
 {
     auto *table = new ValuesTableWidget(parent);
@@ -340,20 +439,8 @@ void ColFrequenciesDialog::fillMetricTable(int sampledRows)
     const bool hasRows = sampledRows > 0;
     const bool hasText = s.nonEmptyCount >= 1;
     const bool hasNumbers = s.numericCount >= 1;
-    const bool hasDates = s.dateCount >= 1;
-    const auto orNA = [](bool available, const QString &text) { return available ? text : notAvailable; };
-
-    struct Row
-    {
-        int group;
-        QString label;
-        QString labelTip;
-        QString value;
-        QString valueTip;
-        bool highlight;
-        int metric; // -1: no drilldown
-    };
-    QList<Row> rows;
+    const auto orNA = orNotAvailable;
+    QList<MetricRow> rows;
     const auto add = [&rows](int group, const QString &label, const QString &labelTip, const QString &value,
                              const QString &valueTip, bool highlight, int metric) {
         rows.append({group, label, labelTip, value, valueTip, highlight, metric});
@@ -460,87 +547,17 @@ void ColFrequenciesDialog::fillMetricTable(int sampledRows)
               SummaryStatistic::Zero);
     signCount(QStringLiteral("Positive numeric"), QStringLiteral("The number of positive numeric values."),
               s.positiveCount, SummaryStatistic::Positive);
-    if (statistics) {
-        const auto figure
-            = [&](const QString &label, const QString &tip, bool available, const QString &value) {
-                  add(7, label, tip, orNA(available, value), QString(), false, -1);
-              };
-        QString modes;
-        if (s.modesValid) {
-            const QVector<double> all = s.modes.toVector();
-            modes = all.size() < 6
-                ? formatNumberList(all)
-                : formatNumberList(all.mid(0, 5)) + QStringLiteral(" + %1 more").arg(all.size() - 5);
-        }
-        figure(QStringLiteral("Sum numeric"),
-               QStringLiteral("The sum of numeric values in the column.") + ignored, hasNumbers,
-               decimalText(s.sum));
-        figure(QStringLiteral("Average numeric"),
-               QStringLiteral("The arithmetic mean of numeric values in the column.") + ignored, s.meanValid,
-               decimalText(s.mean));
-        figure(QStringLiteral("Median numeric"),
-               QStringLiteral("The median of numeric values in the column.") + ignored, s.medianValid,
-               decimalText(s.median));
-        figure(QStringLiteral("Mode numeric"),
-               QStringLiteral(
-                   "The mode of numeric values in the column. Non-numeric and empty values are ignored ."),
-               s.modesValid, modes);
-        figure(QStringLiteral("Stddev numeric"),
-               QStringLiteral(
-                   "The sample standard deviation (equivalent to Excel function stddev.s) of numeric values "
-                   "in the column.\nNon-numeric and empty values are ignored."),
-               s.stdDevValid, decimalText(s.stdDev));
-        figure(QStringLiteral("Variance numeric"),
-               QStringLiteral("The square of the sample standard deviation."), s.stdDevValid,
-               decimalText(s.variance));
-        figure(QStringLiteral("Q1 numeric"), QStringLiteral("The first quartile."), s.quartilesValid,
-               decimalText(s.q1));
-        figure(QStringLiteral("Q3 numeric"), QStringLiteral("The third quartile."), s.quartilesValid,
-               decimalText(s.q3));
-        figure(QStringLiteral("IQR numeric"), QStringLiteral("The Inter Quartile Range."), s.quartilesValid,
-               decimalText(s.iqr));
-        figure(QStringLiteral("Skew numeric"), QStringLiteral("The alternative Pearson Mode Skewness."),
-               s.skewValid, decimalText(s.skew));
-    }
-    if (dates) {
-        add(8, QStringLiteral("Format date"), QStringLiteral("Inferred format of dates."),
-            orNA(hasDates, s.dateFormat), QString(), false, int(SummaryStatistic::FormatDate));
-        add(8, QStringLiteral("Min date"), QStringLiteral("The minimum date value in the column."),
-            orNA(hasDates, formatDate(s.minDate)), metricToolTip(SummaryStatistic::MinDate), false,
-            int(SummaryStatistic::MinDate));
-        add(8, QStringLiteral("Max date"), QStringLiteral("The maximum date value in the column."),
-            orNA(hasDates, formatDate(s.maxDate)), metricToolTip(SummaryStatistic::MaxDate), false,
-            int(SummaryStatistic::MaxDate));
-        add(8, QStringLiteral("Range date"), QStringLiteral("Max date - Min date + 1."),
-            orNA(hasDates,
-                 QStringLiteral("%1 %2").arg(countText(s.dateRangeDays),
-                                             s.dateRangeDays == 1 ? QStringLiteral("day")
-                                                                  : QStringLiteral("days"))),
-            QString(), false, int(SummaryStatistic::RangeDate));
-        add(8, QStringLiteral("Distinct dates"), QStringLiteral("The number of distinct dates."),
-            orNA(hasDates, countText(s.distinctDateCount)), QString(), false,
-            int(SummaryStatistic::DistinctDates));
-        QString missingTip;
-        if (s.sampled) {
-            missingTip = QStringLiteral("Missing dates are not shown when rows are sampled.");
-        } else if (s.missingDateCount > 0) {
-            missingTip = QStringLiteral("Example(s):\n") + s.missingDateExamples.join(QLatin1Char('\n'));
-            if (s.missingDateCount > s.missingDateExamples.size())
-                missingTip
-                    += QStringLiteral("\n+%1 more").arg(s.missingDateCount - s.missingDateExamples.size());
-        }
-        add(8, QStringLiteral("Missing dates"),
-            QStringLiteral("Missing dates between Min date and Max date."),
-            orNA(!s.sampled && hasDates, countText(s.missingDateCount)), missingTip, false,
-            int(SummaryStatistic::MissingDates));
-    }
+    if (statistics)
+        appendStatisticRows(rows, s, ignored, hasNumbers);
+    if (dates)
+        appendDateRows(rows, s, [this](SummaryStatistic metric) { return metricToolTip(metric); });
 
     m_metricOfRow.clear();
     m_metricTableWidget->setRowCount(0);
     m_metricTableWidget->setRowCount(rows.size());
     QList<int> borderRows;
     for (int i = 0; i < rows.size(); ++i) {
-        const Row &row = rows.at(i);
+        const MetricRow &row = rows.at(i);
         setMetricRow(i, row.label, row.labelTip, row.value, row.valueTip, row.highlight);
         if (row.metric >= 0)
             m_metricOfRow.insert(i, SummaryStatistic(row.metric));

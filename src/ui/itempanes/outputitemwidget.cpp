@@ -110,6 +110,15 @@ OutputItemWidget::~OutputItemWidget()
 
 void OutputItemWidget::createOptionRows()
 {
+    createTargetRows();
+    createTextRows();
+    createFormatRows();
+    createMarkupRows();
+    createWriteRows();
+}
+
+void OutputItemWidget::createTargetRows()
+{
     OutputNode *output = m_outputNode;
 
     m_outputToCombo = createOptionCombo(this);
@@ -160,6 +169,11 @@ void OutputItemWidget::createOptionRows()
     addOptionRow(QStringLiteral("Type:"), m_fileTypeCombo);
     connect(m_fileTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &OutputItemWidget::onFileTypeChanged);
+}
+
+void OutputItemWidget::createTextRows()
+{
+    OutputNode *output = m_outputNode;
 
     m_jsonTypesWidget = new JsonColumnTypesWidget(this, int(output->jsonTypes()));
     addOptionRow(QStringLiteral("Value types:"), m_jsonTypesWidget);
@@ -213,6 +227,11 @@ void OutputItemWidget::createOptionRows()
                                         "to an existing file."));
     addOptionRow(QStringLiteral(" "), m_bomCheckBox);
     connect(m_bomCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onBOMToggled);
+}
+
+void OutputItemWidget::createFormatRows()
+{
+    OutputNode *output = m_outputNode;
 
     m_excelFormatsWidget = new ExcelColumnFormatsWidget(this, int(output->excelOutput()));
     addOptionRow(QStringLiteral("Formatting:"), m_excelFormatsWidget);
@@ -246,6 +265,11 @@ void OutputItemWidget::createOptionRows()
             "Check to recursively remove empty 'leaf' values.\n\nClick the ? button for more details."));
     addOptionRow(QStringLiteral(" "), m_removeEmptyCheckBox);
     connect(m_removeEmptyCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onRemoveEmptyToggled);
+}
+
+void OutputItemWidget::createMarkupRows()
+{
+    OutputNode *output = m_outputNode;
 
     const QString nestedNames
         = QStringLiteral("\nUse '.' for nested nodes. E.g. 'a.b' for <a><b>..</b></a>.");
@@ -280,6 +304,11 @@ void OutputItemWidget::createOptionRows()
             "'Decode' transform."));
     addOptionRow(QStringLiteral(" "), m_htmlEscapeCheckBox);
     connect(m_htmlEscapeCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onHtmlEscapeToggled);
+}
+
+void OutputItemWidget::createWriteRows()
+{
+    OutputNode *output = m_outputNode;
 
     m_writeHeaderWidget = new WriteHeaderWidget(this, int(output->writeMode()), output->writeHeader(),
                                                 output->writeHeaderFirstAppendOnly());

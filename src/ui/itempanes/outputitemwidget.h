@@ -117,6 +117,14 @@ protected:
 
 private:
     void createOptionRows();
+    // The rows of createOptionRows, in their order: where the output goes and its type, the text
+    // files' options, the options of the other formats, the XML and HTML options, and how the file
+    // is written.
+    void createTargetRows();
+    void createTextRows();
+    void createFormatRows();
+    void createMarkupRows();
+    void createWriteRows();
     void createToolbar();
     // Stores the option, as the node now holds it, for new outputs of this type and extension.
     void rememberOption(const QString &key, const QVariant &value);

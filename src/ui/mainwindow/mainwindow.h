@@ -256,6 +256,9 @@ protected:
 private:
     // The form: actions, menus, toolbar and status bar, with their texts.
     void setupUi();
+    void createActions();
+    void createMenus();
+    void createMainToolBar();
     void retranslateUi();
     void buildPanes();
     void connectActions();

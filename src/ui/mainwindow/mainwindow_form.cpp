@@ -53,6 +53,33 @@ struct ActionForm
     bool applicationShortcut;
 };
 
+QMenu *newFormMenu(QWidget *parent, const char *name, const char *title, const char *toolTip)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->setTitle(QString::fromUtf8(title));
+    menu->setToolTip(QString::fromUtf8(toolTip));
+    menu->setToolTipsVisible(true);
+    return menu;
+}
+
+// Adds the items to a menu or tool bar; null stands for a separator.
+void addActionItems(QWidget *target, std::initializer_list<QObject *> items)
+{
+    for (QObject *item : items) {
+        if (!item) {
+            if (auto *menu = qobject_cast<QMenu *>(target))
+                menu->addSeparator();
+            else
+                qobject_cast<QToolBar *>(target)->addSeparator();
+        } else if (auto *menu = qobject_cast<QMenu *>(item)) {
+            target->addAction(menu->menuAction());
+        } else {
+            target->addAction(qobject_cast<QAction *>(item));
+        }
+    }
+}
+
 QSize iconSizeFor(int setting)
 {
     switch (setting) {
@@ -70,6 +97,26 @@ QSize iconSizeFor(int setting)
 } // namespace
 
 void MainWindow::setupUi()
+{
+    initWindowResources();
+    setObjectName(QStringLiteral("MainWindow"));
+    resize(636, 300);
+    createActions();
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    createMenus();
+    createMainToolBar();
+
+    auto *formStatusBar = new QStatusBar(this);
+    formStatusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(formStatusBar);
+    retranslateUi();
+}
+
+void MainWindow::createActions()
 {
     // The icon-less actions and those whose icons are not re-themed give no file name.
     static const ActionForm forms[] = {
@@ -192,9 +239,6 @@ void MainWindow::setupUi()
          false, false, true, true},
     };
 
-    initWindowResources();
-    setObjectName(QStringLiteral("MainWindow"));
-    resize(636, 300);
     for (const ActionForm &form : forms) {
         auto *action = new QAction(this);
         action->setObjectName(QString::fromLatin1(form.name));
@@ -214,93 +258,75 @@ void MainWindow::setupUi()
     }
     m_viewZoomSelectedAction->setIcon(themedIcon(QStringLiteral("zoom-selected@2x.png"), false));
     m_viewLogAction->setIconText(QStringLiteral("Log pane"));
+}
 
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
-
+void MainWindow::createMenus()
+{
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("m_menuBar"));
     setMenuBar(m_menuBar);
-    auto newMenu = [](QWidget *parent, const char *name, const char *title, const char *toolTip) {
-        auto *menu = new QMenu(parent);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->setTitle(QString::fromUtf8(title));
-        menu->setToolTip(QString::fromUtf8(toolTip));
-        menu->setToolTipsVisible(true);
-        return menu;
-    };
-    m_menuFile = newMenu(m_menuBar, "m_menuFile", "&File", "File menu.");
+    m_menuFile = newFormMenu(m_menuBar, "m_menuFile", "&File", "File menu.");
     m_fileRecentDocsMenu
-        = newMenu(m_menuFile, "m_fileRecentDocsMenu", "&Recent", "Open recent .transform documents.");
-    m_menuEdit = newMenu(m_menuBar, "m_menuEdit", "&Edit", "Edit menu.");
-    m_menuRun = newMenu(m_menuBar, "m_menuRun", "&Run", "");
-    m_menuView = newMenu(m_menuBar, "m_menuView", "&View", "View menu.");
-    m_menuShowToolTips = newMenu(m_menuView, "menuShowToolTips", "Show Too&l Tips",
-                                 "Level of detail to show in Center pane tool tips.");
-    m_menuHelp = newMenu(m_menuBar, "m_menuHelp", "&Help", "Help menu.");
+        = newFormMenu(m_menuFile, "m_fileRecentDocsMenu", "&Recent", "Open recent .transform documents.");
+    m_menuEdit = newFormMenu(m_menuBar, "m_menuEdit", "&Edit", "Edit menu.");
+    m_menuRun = newFormMenu(m_menuBar, "m_menuRun", "&Run", "");
+    m_menuView = newFormMenu(m_menuBar, "m_menuView", "&View", "View menu.");
+    m_menuShowToolTips = newFormMenu(m_menuView, "menuShowToolTips", "Show Too&l Tips",
+                                     "Level of detail to show in Center pane tool tips.");
+    m_menuHelp = newFormMenu(m_menuBar, "m_menuHelp", "&Help", "Help menu.");
 
-    // Null stands for a separator.
-    auto fill = [](QWidget *target, std::initializer_list<QObject *> items) {
-        for (QObject *item : items) {
-            if (!item) {
-                if (auto *menu = qobject_cast<QMenu *>(target))
-                    menu->addSeparator();
-                else
-                    qobject_cast<QToolBar *>(target)->addSeparator();
-            } else if (auto *menu = qobject_cast<QMenu *>(item)) {
-                target->addAction(menu->menuAction());
-            } else {
-                target->addAction(qobject_cast<QAction *>(item));
-            }
-        }
-    };
     m_menuBar->addAction(m_menuFile->menuAction());
     m_menuBar->addAction(m_menuEdit->menuAction());
     m_menuBar->addAction(m_menuRun->menuAction());
     m_menuBar->addAction(m_menuView->menuAction());
     m_menuBar->addAction(m_menuHelp->menuAction());
-    fill(m_menuFile,
-         {m_fileNewAction, m_fileOpenAction, m_fileOpenRecentAction, m_fileRecentDocsMenu, nullptr,
-          m_fileNewWindowAction, nullptr, m_fileNotesAction, nullptr, m_fileSaveAction, m_fileSaveAsAction,
-          nullptr, m_fileBatchProcessAction, m_fileCommandLineAction, nullptr, m_fileExitAction});
-    fill(m_menuEdit,
-         {m_editUndoAction, m_editRedoAction, nullptr, m_editSnapToGridAction, m_editSelectAllAction, nullptr,
-          m_editDeleteAction, nullptr, m_editLocaleAction, nullptr, m_editPreferencesAction, nullptr});
-    fill(m_menuRun, {nullptr, m_runAutoAction, nullptr, m_runStopAction});
-    fill(m_menuShowToolTips, {m_viewToolTipsOff, m_viewToolTipsBrief, m_viewToolTipsDetailed});
-    fill(m_menuView,
-         {m_viewZoomFitAction,
-          m_viewZoomInAction,
-          m_viewZoomOutAction,
-          m_viewZoomSelectedAction,
-          m_viewZoomMagnifyAction,
-          m_viewFindAction,
-          nullptr,
-          m_viewCompareHeadersAction,
-          m_viewCompareDataAction,
-          nullptr,
-          m_viewNodeSummaryAction,
-          m_viewTimingProfileAction,
-          nullptr,
-          m_viewCommentsAction,
-          m_viewChangesAction,
-          m_viewWarningsAction,
-          m_menuShowToolTips,
-          nullptr,
-          m_viewToolBarAction,
-          m_viewActionPaneAction,
-          m_viewLogAction,
-          m_viewItemPaneAction,
-          nullptr,
-          m_viewToggleThemeAction,
-          nullptr,
-          m_viewTwoScreensAction});
-    fill(m_menuHelp,
-         {m_helpAction, m_helpQuickStartAction, m_helpExpertTipsAction, m_helpKeyboardShortcutsAction,
-          m_helpFAQAction, m_helpForumAction, m_helpSupportAction, nullptr, m_helpCheckForUpdatesAction,
-          m_helpSubscribeToNewsletterAction, m_helpAboutAction});
+    addActionItems(m_menuFile,
+                   {m_fileNewAction, m_fileOpenAction, m_fileOpenRecentAction, m_fileRecentDocsMenu, nullptr,
+                    m_fileNewWindowAction, nullptr, m_fileNotesAction, nullptr, m_fileSaveAction,
+                    m_fileSaveAsAction, nullptr, m_fileBatchProcessAction, m_fileCommandLineAction, nullptr,
+                    m_fileExitAction});
+    addActionItems(m_menuEdit,
+                   {m_editUndoAction, m_editRedoAction, nullptr, m_editSnapToGridAction,
+                    m_editSelectAllAction, nullptr, m_editDeleteAction, nullptr, m_editLocaleAction, nullptr,
+                    m_editPreferencesAction, nullptr});
+    addActionItems(m_menuRun, {nullptr, m_runAutoAction, nullptr, m_runStopAction});
+    addActionItems(m_menuShowToolTips, {m_viewToolTipsOff, m_viewToolTipsBrief, m_viewToolTipsDetailed});
+    addActionItems(m_menuView,
+                   {m_viewZoomFitAction,
+                    m_viewZoomInAction,
+                    m_viewZoomOutAction,
+                    m_viewZoomSelectedAction,
+                    m_viewZoomMagnifyAction,
+                    m_viewFindAction,
+                    nullptr,
+                    m_viewCompareHeadersAction,
+                    m_viewCompareDataAction,
+                    nullptr,
+                    m_viewNodeSummaryAction,
+                    m_viewTimingProfileAction,
+                    nullptr,
+                    m_viewCommentsAction,
+                    m_viewChangesAction,
+                    m_viewWarningsAction,
+                    m_menuShowToolTips,
+                    nullptr,
+                    m_viewToolBarAction,
+                    m_viewActionPaneAction,
+                    m_viewLogAction,
+                    m_viewItemPaneAction,
+                    nullptr,
+                    m_viewToggleThemeAction,
+                    nullptr,
+                    m_viewTwoScreensAction});
+    addActionItems(m_menuHelp,
+                   {m_helpAction, m_helpQuickStartAction, m_helpExpertTipsAction,
+                    m_helpKeyboardShortcutsAction, m_helpFAQAction, m_helpForumAction, m_helpSupportAction,
+                    nullptr, m_helpCheckForUpdatesAction, m_helpSubscribeToNewsletterAction,
+                    m_helpAboutAction});
+}
 
+void MainWindow::createMainToolBar()
+{
     m_mainToolBar = new QToolBar(this);
     m_mainToolBar->setObjectName(QStringLiteral("m_mainToolBar"));
     m_mainToolBar->setWindowTitle(QStringLiteral("Tool bar"));
@@ -308,35 +334,30 @@ void MainWindow::setupUi()
     m_mainToolBar->setFloatable(false);
     m_mainToolBar->setIconSize(QSize(24, 24));
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
-    fill(m_mainToolBar,
-         {m_fileNewAction,
-          m_fileOpenAction,
-          m_fileOpenRecentAction,
-          m_fileSaveAction,
-          nullptr,
-          m_runAutoAction,
-          m_runStopAction,
-          m_viewNodeSummaryAction,
-          m_viewTimingProfileAction,
-          nullptr,
-          m_editUndoAction,
-          m_editRedoAction,
-          nullptr,
-          m_fileBatchProcessAction,
-          nullptr,
-          m_viewZoomFitAction,
-          m_viewZoomInAction,
-          m_viewZoomOutAction,
-          m_viewZoomMagnifyAction,
-          m_viewFindAction,
-          m_editSnapToGridAction,
-          nullptr,
-          m_editDeleteAction});
-
-    auto *formStatusBar = new QStatusBar(this);
-    formStatusBar->setObjectName(QStringLiteral("statusBar"));
-    setStatusBar(formStatusBar);
-    retranslateUi();
+    addActionItems(m_mainToolBar,
+                   {m_fileNewAction,
+                    m_fileOpenAction,
+                    m_fileOpenRecentAction,
+                    m_fileSaveAction,
+                    nullptr,
+                    m_runAutoAction,
+                    m_runStopAction,
+                    m_viewNodeSummaryAction,
+                    m_viewTimingProfileAction,
+                    nullptr,
+                    m_editUndoAction,
+                    m_editRedoAction,
+                    nullptr,
+                    m_fileBatchProcessAction,
+                    nullptr,
+                    m_viewZoomFitAction,
+                    m_viewZoomInAction,
+                    m_viewZoomOutAction,
+                    m_viewZoomMagnifyAction,
+                    m_viewFindAction,
+                    m_editSnapToGridAction,
+                    nullptr,
+                    m_editDeleteAction});
 }
 
 void MainWindow::retranslateUi()

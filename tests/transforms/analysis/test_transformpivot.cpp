@@ -1,5 +1,7 @@
 #include "transforms/analysis/transformpivot.h"
 
+#include "transforms/analysis/pivottabulation.h"
+
 #include "core/runcontext.h"
 #include "coremetatypes.h"
 #include "fakenode.h"
