@@ -87,7 +87,8 @@ constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
 
 // Ends a save at a fatal stop, which writes nothing more.
 struct SheetWriteAbandoned
-{ };
+{
+};
 
 QString saveFailedText(const QString &path, const QString &reason)
 {
@@ -441,7 +442,10 @@ private:
         cell.format = format;
     }
 
-    qsizetype fittedSize(qsizetype size) const { return m_maxText < 0 ? size : std::min<qsizetype>(size, m_maxText); }
+    qsizetype fittedSize(qsizetype size) const
+    {
+        return m_maxText < 0 ? size : std::min<qsizetype>(size, m_maxText);
+    }
     QString fitted(const QString &text) const
     {
         return fittedSize(text.size()) < text.size() ? text.left(m_maxText) : text;
@@ -773,8 +777,9 @@ void makeSheetRows(const SheetRowShape &shape, SheetRowsPart &range, ProgressSin
     };
     // Links that cover the first row, then those that start further on.
     std::set<int> activeLinks;
-    size_t nextLink = size_t(std::upper_bound(shape.linkStarts.cbegin(), shape.linkStarts.cend(), range.firstRow)
-                             - shape.linkStarts.cbegin());
+    size_t nextLink
+        = size_t(std::upper_bound(shape.linkStarts.cbegin(), shape.linkStarts.cend(), range.firstRow)
+                 - shape.linkStarts.cbegin());
     for (size_t i = 0; i < nextLink; ++i) {
         if (links.at(shape.linkOrder[i]).range.lastRow >= range.firstRow)
             activeLinks.insert(shape.linkOrder[i]);
@@ -802,7 +807,8 @@ void makeSheetRows(const SheetRowShape &shape, SheetRowsPart &range, ProgressSin
                 continue;
             if (shape.trim)
                 slot.view = slot.view.trimmed();
-            if (shape.flattenBreaks ? needsFlattening(slot.view) : slot.view.contains(QLatin1String("\r\n"))) {
+            if (shape.flattenBreaks ? needsFlattening(slot.view)
+                                    : slot.view.contains(QLatin1String("\r\n"))) {
                 QString text = slot.view.toString();
                 if (shape.flattenBreaks)
                     flattenLineBreaks(text);
@@ -1094,8 +1100,9 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
             }
             nextCell = range->cellEnd;
             nextRow = range->endRow;
-            pipeline.start(std::move(range),
-                           [&shape, total](SheetRowsPart &work) { makeSheetRows(shape, work, nullptr, 0, total); });
+            pipeline.start(std::move(range), [&shape, total](SheetRowsPart &work) {
+                makeSheetRows(shape, work, nullptr, 0, total);
+            });
         }
         std::unique_ptr<SheetRowsPart> range = pipeline.takeFirst();
         if (node) {
@@ -1202,6 +1209,104 @@ int excelSheetHoldsValues(FileType type, const QString &path, const QString &she
     }
 }
 
+namespace {
+
+// The fonts and formats that an earlier write made are found again, so that writing the same
+// file over and over leaves its style tables as they were.
+SheetCellFormats writtenCellFormats(Book &book, bool writeHeader)
+{
+    Font font(nullptr);
+    font.copyFrom(*book.font(0));
+    Font linkFont(nullptr);
+    linkFont.copyFrom(font);
+    linkFont.setColor(12);
+    Font bold(nullptr);
+    bold.copyFrom(font);
+    bold.setBold(true);
+    auto makeFormat = [&](int numFormat, Font *withFont) {
+        Format look(nullptr);
+        look.setFont(withFont);
+        look.setNumFormat(numFormat);
+        return book.sharedFormat(look);
+    };
+    SheetCellFormats formats;
+    formats.text = makeFormat(49, &font);
+    formats.date = makeFormat(14, &font);
+    formats.time = makeFormat(21, &font);
+    formats.general = makeFormat(0, &font);
+    formats.link = makeFormat(49, &linkFont);
+    if (writeHeader)
+        formats.header = makeFormat(49, &bold);
+    return formats;
+}
+
+// What was written otherwise than the data said, though the sheet holds it.
+QStringList surveyWarnings(const SheetRowsSurvey &survey, bool xls)
+{
+    QStringList warnings;
+    if (survey.formulas > 0 && xls)
+        warnings.append(
+            QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
+                           "files.")
+                .arg(survey.formulas));
+    if (survey.longTexts > 0 && !xls)
+        warnings.append(
+            QStringLiteral("%1 value(s) longer than %2 characters were written whole, the first in sheet "
+                           "row %3, column %4: spreadsheet programs may cut them to %2 characters.")
+                .arg(survey.longTexts)
+                .arg(cellTextLimit)
+                .arg(survey.firstLongRow + 1)
+                .arg(survey.firstLongColumn + 1));
+    if (survey.roundedNumbers > 0)
+        warnings.append(
+            QStringLiteral("%1 number(s) of more than 15 significant digits were rounded, the first in "
+                           "sheet row %2, column %3: a number cell keeps 15 digits. Format the column as "
+                           "Text to keep every digit.")
+                .arg(survey.roundedNumbers)
+                .arg(survey.firstRoundedRow + 1)
+                .arg(survey.firstRoundedColumn + 1));
+    return warnings;
+}
+
+// What the sheet can't hold and was left out, with only the advice that can help: more rows or
+// columns fit in another file or several, a longer value only in a file that holds any length, or
+// in more cells.
+QStringList leftOutText(const SheetRowsSurvey &survey, bool xls, qint64 rowsBeyond, int columnsBeyond,
+                        int maxRows, int maxColumns)
+{
+    QStringList leftOut;
+    if (survey.longTexts > 0 && xls)
+        leftOut.append(QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the "
+                                      "first in sheet row %3, column %4.")
+                           .arg(survey.longTexts)
+                           .arg(cellTextLimit)
+                           .arg(survey.firstLongRow + 1)
+                           .arg(survey.firstLongColumn + 1));
+    if (rowsBeyond > 0 || columnsBeyond > 0)
+        leftOut.append(
+            QStringLiteral("%1 row(s) and %2 column(s) beyond the maximum size of the sheet were not "
+                           "written: a sheet of %3 holds %4 rows x %5 columns.")
+                .arg(rowsBeyond)
+                .arg(columnsBeyond)
+                .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
+                .arg(maxRows)
+                .arg(maxColumns));
+    if (survey.longTexts > 0 && xls)
+        leftOut.append(QStringLiteral("Write to a CSV or JSON file instead, which hold values of any length, "
+                                      "or split the long values into columns of at most %1 characters "
+                                      "(Split Col by Lengths).")
+                           .arg(cellTextLimit));
+    if (rowsBeyond > 0 || columnsBeyond > 0)
+        leftOut.append(
+            xls ? QStringLiteral("Write to an .xlsx or CSV file instead, or to one file per part "
+                                 "(Output to: Multiple files).")
+                : QStringLiteral("Write to a CSV file instead, or to one file per part (Output to: "
+                                 "Multiple files)."));
+    return leftOut;
+}
+
+} // namespace
+
 bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
                      bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
                      const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,
@@ -1233,9 +1338,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         // Going on with an empty book would replace a workbook that could not be read. The sheet
         // that is written anew is read without its cells, and sheets that stay as they are are
         // not read at all where the format keeps their bytes.
-        const SheetChoice written = [&sheetName](const QStringList &names) {
-            return int(names.indexOf(sheetName));
-        };
+        const SheetChoice written
+            = [&sheetName](const QStringList &names) { return int(names.indexOf(sheetName)); };
         if (!book->loadForUpdate(path, written, appendRows)) {
             errorText = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path),
                                    book.get());
@@ -1269,30 +1373,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         }
     }
 
-    // The fonts and formats that an earlier write made are found again, so that writing the same
-    // file over and over leaves its style tables as they were.
-    Font font(nullptr);
-    font.copyFrom(*book->font(0));
-    Font linkFont(nullptr);
-    linkFont.copyFrom(font);
-    linkFont.setColor(12);
-    Font bold(nullptr);
-    bold.copyFrom(font);
-    bold.setBold(true);
-    auto makeFormat = [&](int numFormat, Font *withFont) {
-        Format look(nullptr);
-        look.setFont(withFont);
-        look.setNumFormat(numFormat);
-        return book->sharedFormat(look);
-    };
-    SheetCellFormats formats;
-    formats.text = makeFormat(49, &font);
-    formats.date = makeFormat(14, &font);
-    formats.time = makeFormat(21, &font);
-    formats.general = makeFormat(0, &font);
-    formats.link = makeFormat(49, &linkFont);
-    if (writeHeader)
-        formats.header = makeFormat(49, &bold);
+    const SheetCellFormats formats = writtenCellFormats(*book, writeHeader);
 
     const int maxRows = book->maxRows();
     const int maxColumns = book->maxColumns();
@@ -1336,62 +1417,12 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         book->markFormulasChanged();
     sheet->setStreamedRows(&rows, survey.used, survey.cells == 0);
 
-    if (warnings) {
-        if (survey.formulas > 0 && xls)
-            warnings->append(
-                QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
-                               "files.")
-                    .arg(survey.formulas));
-        if (survey.longTexts > 0 && !xls)
-            warnings->append(
-                QStringLiteral("%1 value(s) longer than %2 characters were written whole, the first in sheet "
-                               "row %3, column %4: spreadsheet programs may cut them to %2 characters.")
-                    .arg(survey.longTexts)
-                    .arg(cellTextLimit)
-                    .arg(survey.firstLongRow + 1)
-                    .arg(survey.firstLongColumn + 1));
-        if (survey.roundedNumbers > 0)
-            warnings->append(
-                QStringLiteral("%1 number(s) of more than 15 significant digits were rounded, the first in "
-                               "sheet row %2, column %3: a number cell keeps 15 digits. Format the column as "
-                               "Text to keep every digit.")
-                    .arg(survey.roundedNumbers)
-                    .arg(survey.firstRoundedRow + 1)
-                    .arg(survey.firstRoundedColumn + 1));
-    }
+    if (warnings)
+        warnings->append(surveyWarnings(survey, xls));
     // What the sheet can't hold is left out, and the write fails once the rest is saved.
-    QStringList leftOut;
-    if (survey.longTexts > 0 && xls)
-        leftOut.append(QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the "
-                                      "first in sheet row %3, column %4.")
-                           .arg(survey.longTexts)
-                           .arg(cellTextLimit)
-                           .arg(survey.firstLongRow + 1)
-                           .arg(survey.firstLongColumn + 1));
     const qint64 rowsBeyond = dataset.rowCount() - rowsWritten + (writeHeader && headerRow < 0 ? 1 : 0);
     const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
-    if (rowsBeyond > 0 || columnsBeyond > 0)
-        leftOut.append(
-            QStringLiteral("%1 row(s) and %2 column(s) beyond the maximum size of the sheet were not "
-                           "written: a sheet of %3 holds %4 rows x %5 columns.")
-                .arg(rowsBeyond)
-                .arg(columnsBeyond)
-                .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
-                .arg(maxRows)
-                .arg(maxColumns));
-    // Only the advice that can help: more rows or columns fit in another file or several, a longer
-    // value only in a file that holds any length, or in more cells.
-    if (survey.longTexts > 0 && xls)
-        leftOut.append(QStringLiteral("Write to a CSV or JSON file instead, which hold values of any length, "
-                                      "or split the long values into columns of at most %1 characters "
-                                      "(Split Col by Lengths).")
-                           .arg(cellTextLimit));
-    if (rowsBeyond > 0 || columnsBeyond > 0)
-        leftOut.append(
-            xls ? QStringLiteral("Write to an .xlsx or CSV file instead, or to one file per part "
-                                 "(Output to: Multiple files).")
-                : QStringLiteral("Write to a CSV file instead, or to one file per part (Output to: "
-                                 "Multiple files)."));
+    const QStringList leftOut = leftOutText(survey, xls, rowsBeyond, columnsBeyond, maxRows, maxColumns);
     if (fatalShutdownRequested())
         return false;
     bool saved = false;

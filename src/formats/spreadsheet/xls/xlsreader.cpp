@@ -283,6 +283,13 @@ private:
     void readFormat(const Record &record);
     // An empty text when the sheet was read, otherwise what is damaged.
     QString readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *source);
+    // A formula's cell as its record gives it, its value the result last calculated.
+    static Cell formulaCell(const Record &record, RecordReader &reader, Cell cell);
+    void readRowRecord(Sheet *sheet, RecordReader &reader);
+    void readColumnInfo(Sheet *sheet, RecordReader &reader);
+    void readMerges(Sheet *sheet, RecordReader &reader);
+    // A record of the sheet that is not a cell's: carried into an update where it can be.
+    void keepSheetRecord(const Record &record, XlsSheetSource *source, bool cellsSeen);
     void store(Sheet *sheet, int row, int column, const Cell &cell);
     bool isDateFormat(const Format *format);
     void readHyperlink(Sheet *sheet, const Record &record);
@@ -725,40 +732,13 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
             cellsSeen = true;
             break;
         }
-        case Formula: {
+        case Formula:
             cellHeader();
-            const QByteArray result = record.data.mid(6, 8);
-            formula = cell;
-            formula.hasFormula = true;
-            formula.formulaAttributes = latin1Text(record.raw());
-            if (result.size() == 8 && uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF) {
-                switch (uchar(result.at(0))) {
-                case 0:
-                    formula.type = CellType::String;
-                    break;
-                case 1:
-                    formula.type = CellType::Boolean;
-                    formula.number = result.at(2) ? 1 : 0;
-                    break;
-                case 2:
-                    formula.type = CellType::Error;
-                    formula.error = quint8(result.at(2));
-                    break;
-                case 3:
-                    formula.type = CellType::String;
-                    break;
-                default:
-                    break;
-                }
-            } else {
-                formula.type = CellType::Number;
-                formula.number = reader.f64();
-            }
+            formula = formulaCell(record, reader, cell);
             formulaRow = row;
             formulaColumn = column;
             formulaPending = true;
             break;
-        }
         case String:
             if (formulaPending)
                 formula.text = reader.unicodeString();
@@ -769,76 +749,125 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
             if (formulaPending)
                 formula.formulaAttributes += latin1Text(record.raw());
             break;
-        case Row: {
-            const int rowIndex = reader.u16();
-            reader.skip(4);
-            const quint16 height = reader.u16();
-            reader.skip(4);
-            const quint32 options = reader.u32();
-            const bool custom = options & 0x40;
-            const bool hidden = options & 0x20;
-            Format *rowFormat = (options & 0x80) ? formatAt((options >> 16) & 0x0FFF) : nullptr;
-            const bool kept = custom || hidden || rowFormat || (options & 0x07);
-            if (kept && !m_values)
-                sheet->setRow(rowIndex, custom ? (height & 0x7FFF) / 20.0 : -1, rowFormat, hidden);
-            else if (kept && rowIndex < m_book->maxRows())
-                m_values->setRowHidden(rowIndex, hidden);
+        case Row:
+            readRowRecord(sheet, reader);
             cellsSeen = true;
             break;
-        }
-        case ColInfo: {
-            const int first = reader.u16();
-            const int last = std::min<int>(reader.u16(), m_book->maxColumns() - 1);
-            const quint16 width = reader.u16();
-            const quint16 formatIndex = reader.u16();
-            const quint16 options = reader.u16();
-            if (first > last)
-                break;
-            if (!m_values) {
-                sheet->setCol(first, last, width / 256.0, formatIndex != 15 ? formatAt(formatIndex) : nullptr,
-                              options & 0x01);
-                break;
-            }
-            for (int c = first; c <= last; ++c)
-                m_values->setColumnHidden(c, options & 0x01);
+        case ColInfo:
+            readColumnInfo(sheet, reader);
             break;
-        }
-        case MergedCells: {
-            const int count = reader.u16();
-            for (int i = 0; i < count && !reader.failed(); ++i) {
-                const int firstRow = reader.u16(), lastRow = reader.u16();
-                const int firstColumn = reader.u16(), lastColumn = reader.u16();
-                if (!reader.failed() && !m_values)
-                    sheet->setMerge(firstRow, lastRow, firstColumn, lastColumn);
-            }
+        case MergedCells:
+            readMerges(sheet, reader);
             break;
-        }
         case Hlink:
             readHyperlink(sheet, record);
             break;
-        case Drawing:
-            // Shapes, comments and charts come as further drawings with their object records.
-            if (source->drawing.isEmpty() && isEmptyDrawing(record.data))
-                source->drawing = record.raw();
-            else
-                m_source->unkept = true;
-            break;
         default:
-            if (rebuiltRecords.contains(record.type))
-                break;
-            if (windowRecords.contains(record.type))
-                source->window.append(record.raw());
-            else if (validationRecords.contains(record.type))
-                source->validation.append(record.raw());
-            else if (carriedSheet.contains(record.type))
-                (cellsSeen ? source->tail : source->head).append(record.raw());
-            else
-                m_source->unkept = true;
+            keepSheetRecord(record, source, cellsSeen);
             break;
         }
     }
     flushFormula();
     return damage;
+}
+
+Cell XlsReader::formulaCell(const Record &record, RecordReader &reader, Cell cell)
+{
+    const QByteArray result = record.data.mid(6, 8);
+    cell.hasFormula = true;
+    cell.formulaAttributes = latin1Text(record.raw());
+    if (result.size() == 8 && uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF) {
+        switch (uchar(result.at(0))) {
+        case 0:
+            cell.type = CellType::String;
+            break;
+        case 1:
+            cell.type = CellType::Boolean;
+            cell.number = result.at(2) ? 1 : 0;
+            break;
+        case 2:
+            cell.type = CellType::Error;
+            cell.error = quint8(result.at(2));
+            break;
+        case 3:
+            cell.type = CellType::String;
+            break;
+        default:
+            break;
+        }
+    } else {
+        cell.type = CellType::Number;
+        cell.number = reader.f64();
+    }
+    return cell;
+}
+
+void XlsReader::readRowRecord(Sheet *sheet, RecordReader &reader)
+{
+    const int rowIndex = reader.u16();
+    reader.skip(4);
+    const quint16 height = reader.u16();
+    reader.skip(4);
+    const quint32 options = reader.u32();
+    const bool custom = options & 0x40;
+    const bool hidden = options & 0x20;
+    Format *rowFormat = (options & 0x80) ? formatAt((options >> 16) & 0x0FFF) : nullptr;
+    const bool kept = custom || hidden || rowFormat || (options & 0x07);
+    if (kept && !m_values)
+        sheet->setRow(rowIndex, custom ? (height & 0x7FFF) / 20.0 : -1, rowFormat, hidden);
+    else if (kept && rowIndex < m_book->maxRows())
+        m_values->setRowHidden(rowIndex, hidden);
+}
+
+void XlsReader::readColumnInfo(Sheet *sheet, RecordReader &reader)
+{
+    const int first = reader.u16();
+    const int last = std::min<int>(reader.u16(), m_book->maxColumns() - 1);
+    const quint16 width = reader.u16();
+    const quint16 formatIndex = reader.u16();
+    const quint16 options = reader.u16();
+    if (first > last)
+        return;
+    if (!m_values) {
+        sheet->setCol(first, last, width / 256.0, formatIndex != 15 ? formatAt(formatIndex) : nullptr,
+                      options & 0x01);
+        return;
+    }
+    for (int c = first; c <= last; ++c)
+        m_values->setColumnHidden(c, options & 0x01);
+}
+
+void XlsReader::readMerges(Sheet *sheet, RecordReader &reader)
+{
+    const int count = reader.u16();
+    for (int i = 0; i < count && !reader.failed(); ++i) {
+        const int firstRow = reader.u16(), lastRow = reader.u16();
+        const int firstColumn = reader.u16(), lastColumn = reader.u16();
+        if (!reader.failed() && !m_values)
+            sheet->setMerge(firstRow, lastRow, firstColumn, lastColumn);
+    }
+}
+
+void XlsReader::keepSheetRecord(const Record &record, XlsSheetSource *source, bool cellsSeen)
+{
+    if (record.type == Drawing) {
+        // Shapes, comments and charts come as further drawings with their object records.
+        if (source->drawing.isEmpty() && isEmptyDrawing(record.data))
+            source->drawing = record.raw();
+        else
+            m_source->unkept = true;
+        return;
+    }
+    if (rebuiltRecords.contains(record.type))
+        return;
+    if (windowRecords.contains(record.type))
+        source->window.append(record.raw());
+    else if (validationRecords.contains(record.type))
+        source->validation.append(record.raw());
+    else if (carriedSheet.contains(record.type))
+        (cellsSeen ? source->tail : source->head).append(record.raw());
+    else
+        m_source->unkept = true;
 }
 
 void XlsReader::readHyperlink(Sheet *sheet, const Record &record)
