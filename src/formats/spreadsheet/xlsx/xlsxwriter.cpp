@@ -452,6 +452,9 @@ private:
     void appendCell(MarkupRun &out, const CellReference &row, int column, const Cell &cell, TextPlace place);
     QString sheetDataText(const PartRoot &root, const Sheet *sheet);
     QByteArray stylesXml();
+    static void writeFont(QXmlStreamWriter &xml, const PartRoot &root, const Font &font);
+    static void writeCellFormat(QXmlStreamWriter &xml, const PartRoot &root, const Format &format, int fill,
+                                int border);
     QByteArray sharedStringsXml();
     QByteArray workbookXml(const QVector<QString> &sheetElements);
     QByteArray contentTypesXml();
@@ -1352,6 +1355,87 @@ QString XlsxWriter::sheetDataText(const PartRoot &root, const Sheet *sheet)
     return text;
 }
 
+void XlsxWriter::writeFont(QXmlStreamWriter &xml, const PartRoot &root, const Font &font)
+{
+    xml.writeStartElement(prefixed(root, "font"));
+    auto flag = [&](const char *name, bool on) {
+        if (on)
+            xml.writeEmptyElement(prefixed(root, name));
+    };
+    flag("b", font.bold());
+    flag("i", font.italic());
+    flag("strike", font.strikeOut());
+    if (font.underline() > 0) {
+        static const char *const underlines[]
+            = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
+        xml.writeEmptyElement(prefixed(root, "u"));
+        if (font.underline() != 1)
+            xml.writeAttribute(QStringLiteral("val"),
+                               QLatin1String(underlines[std::min(font.underline(), 4)]));
+    }
+    xml.writeEmptyElement(prefixed(root, "sz"));
+    xml.writeAttribute(QStringLiteral("val"), xlsxNumberText(font.size()));
+    if (font.color().kind != Color::Automatic)
+        writeColor(xml, prefixed(root, "color"), font.color());
+    if (!font.name().isEmpty()) {
+        xml.writeEmptyElement(prefixed(root, "name"));
+        xml.writeAttribute(QStringLiteral("val"), font.name());
+    }
+    xml.writeEndElement();
+}
+
+// A cell format of the workbook's own, with the fill and border numbers its tables gave it.
+void XlsxWriter::writeCellFormat(QXmlStreamWriter &xml, const PartRoot &root, const Format &format, int fill,
+                                 int border)
+{
+    xml.writeStartElement(prefixed(root, "xf"));
+    xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(format.numFormat()));
+    xml.writeAttribute(QStringLiteral("fontId"), QString::number(format.font() ? format.font()->index() : 0));
+    xml.writeAttribute(QStringLiteral("fillId"), QString::number(fill));
+    xml.writeAttribute(QStringLiteral("borderId"), QString::number(border));
+    xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+    if (format.numFormat() != 0)
+        xml.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+    if (format.font() && format.font()->index() != 0)
+        xml.writeAttribute(QStringLiteral("applyFont"), QStringLiteral("1"));
+    if (fill != 0)
+        xml.writeAttribute(QStringLiteral("applyFill"), QStringLiteral("1"));
+    if (border != 0)
+        xml.writeAttribute(QStringLiteral("applyBorder"), QStringLiteral("1"));
+    const bool aligned = format.alignH() != Format::AlignGeneral || format.alignV() != Format::AlignBottom
+        || format.wrap() || format.rotation() != 0 || format.indent() != 0 || format.shrinkToFit();
+    const bool protectedDifferently = !format.locked() || format.hidden();
+    if (aligned)
+        xml.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
+    if (protectedDifferently)
+        xml.writeAttribute(QStringLiteral("applyProtection"), QStringLiteral("1"));
+    if (aligned) {
+        xml.writeStartElement(prefixed(root, "alignment"));
+        if (format.alignH() != Format::AlignGeneral)
+            xml.writeAttribute(QStringLiteral("horizontal"), horizontalAlignmentName(format.alignH()));
+        if (format.alignV() != Format::AlignBottom)
+            xml.writeAttribute(QStringLiteral("vertical"), verticalAlignmentName(format.alignV()));
+        if (format.rotation() != 0)
+            xml.writeAttribute(QStringLiteral("textRotation"), QString::number(format.rotation()));
+        if (format.wrap())
+            xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("1"));
+        if (format.indent() != 0)
+            xml.writeAttribute(QStringLiteral("indent"), QString::number(format.indent()));
+        if (format.shrinkToFit())
+            xml.writeAttribute(QStringLiteral("shrinkToFit"), QStringLiteral("1"));
+        xml.writeEndElement();
+    }
+    if (protectedDifferently) {
+        xml.writeStartElement(prefixed(root, "protection"));
+        xml.writeAttribute(QStringLiteral("locked"),
+                           format.locked() ? QStringLiteral("1") : QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("hidden"),
+                           format.hidden() ? QStringLiteral("1") : QStringLiteral("0"));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
 QByteArray XlsxWriter::stylesXml()
 {
     const PartRoot &root = m_source.stylesRoot;
@@ -1389,31 +1473,7 @@ QByteArray XlsxWriter::stylesXml()
                 text += font->sourceRecord();
                 continue;
             }
-            xml.writeStartElement(prefixed(root, "font"));
-            auto flag = [&](const char *name, bool on) {
-                if (on)
-                    xml.writeEmptyElement(prefixed(root, name));
-            };
-            flag("b", font->bold());
-            flag("i", font->italic());
-            flag("strike", font->strikeOut());
-            if (font->underline() > 0) {
-                static const char *const underlines[]
-                    = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
-                xml.writeEmptyElement(prefixed(root, "u"));
-                if (font->underline() != 1)
-                    xml.writeAttribute(QStringLiteral("val"),
-                                       QLatin1String(underlines[std::min(font->underline(), 4)]));
-            }
-            xml.writeEmptyElement(prefixed(root, "sz"));
-            xml.writeAttribute(QStringLiteral("val"), xlsxNumberText(font->size()));
-            if (font->color().kind != Color::Automatic)
-                writeColor(xml, prefixed(root, "color"), font->color());
-            if (!font->name().isEmpty()) {
-                xml.writeEmptyElement(prefixed(root, "name"));
-                xml.writeAttribute(QStringLiteral("val"), font->name());
-            }
-            xml.writeEndElement();
+            writeFont(xml, root, *font);
         }
     });
 
@@ -1516,55 +1576,7 @@ QByteArray XlsxWriter::stylesXml()
                 text += format->sourceRecord();
                 continue;
             }
-            xml.writeStartElement(prefixed(root, "xf"));
-            xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(format->numFormat()));
-            xml.writeAttribute(QStringLiteral("fontId"),
-                               QString::number(format->font() ? format->font()->index() : 0));
-            xml.writeAttribute(QStringLiteral("fillId"), QString::number(formatFill.at(i)));
-            xml.writeAttribute(QStringLiteral("borderId"), QString::number(formatBorder.at(i)));
-            xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
-            if (format->numFormat() != 0)
-                xml.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
-            if (format->font() && format->font()->index() != 0)
-                xml.writeAttribute(QStringLiteral("applyFont"), QStringLiteral("1"));
-            if (formatFill.at(i) != 0)
-                xml.writeAttribute(QStringLiteral("applyFill"), QStringLiteral("1"));
-            if (formatBorder.at(i) != 0)
-                xml.writeAttribute(QStringLiteral("applyBorder"), QStringLiteral("1"));
-            const bool aligned = format->alignH() != Format::AlignGeneral
-                || format->alignV() != Format::AlignBottom || format->wrap() || format->rotation() != 0
-                || format->indent() != 0 || format->shrinkToFit();
-            const bool protectedDifferently = !format->locked() || format->hidden();
-            if (aligned)
-                xml.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
-            if (protectedDifferently)
-                xml.writeAttribute(QStringLiteral("applyProtection"), QStringLiteral("1"));
-            if (aligned) {
-                xml.writeStartElement(prefixed(root, "alignment"));
-                if (format->alignH() != Format::AlignGeneral)
-                    xml.writeAttribute(QStringLiteral("horizontal"),
-                                       horizontalAlignmentName(format->alignH()));
-                if (format->alignV() != Format::AlignBottom)
-                    xml.writeAttribute(QStringLiteral("vertical"), verticalAlignmentName(format->alignV()));
-                if (format->rotation() != 0)
-                    xml.writeAttribute(QStringLiteral("textRotation"), QString::number(format->rotation()));
-                if (format->wrap())
-                    xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("1"));
-                if (format->indent() != 0)
-                    xml.writeAttribute(QStringLiteral("indent"), QString::number(format->indent()));
-                if (format->shrinkToFit())
-                    xml.writeAttribute(QStringLiteral("shrinkToFit"), QStringLiteral("1"));
-                xml.writeEndElement();
-            }
-            if (protectedDifferently) {
-                xml.writeStartElement(prefixed(root, "protection"));
-                xml.writeAttribute(QStringLiteral("locked"),
-                                   format->locked() ? QStringLiteral("1") : QStringLiteral("0"));
-                xml.writeAttribute(QStringLiteral("hidden"),
-                                   format->hidden() ? QStringLiteral("1") : QStringLiteral("0"));
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
+            writeCellFormat(xml, root, *format, formatFill.at(i), formatBorder.at(i));
         }
     });
     const QString defaultTag
