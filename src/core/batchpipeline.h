@@ -19,8 +19,8 @@
 // batches are under way, so that what they hold stays bounded. While it waits for the first one,
 // the calling thread works on the batches no thread has started yet. What a batch's work threw is
 // thrown once, as that batch is taken, after the batches before it: the batches after it are not
-// taken, and those under way are left to end when the pipeline goes. A batch taken back can be
-// handed in again for its storage.
+// taken, and those under way are left to end when the pipeline goes: declare it after everything
+// its work uses. A batch taken back can be handed in again for its storage.
 template<typename Batch>
 class BatchPipeline
 {
