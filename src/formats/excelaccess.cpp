@@ -1,5 +1,6 @@
 #include "formats/excelaccess.h"
 
+#include "core/batchpipeline.h"
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/dates.h"
@@ -10,7 +11,6 @@
 #include "core/taskpool.h"
 #include "core/textblock.h"
 #include "core/typeddigits.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/output/textwriters.h"
 #include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"

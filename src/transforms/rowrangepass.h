@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/batchpipeline.h"
 #include "core/dataset.h"
 #include "core/progressstep.h"
-#include "core/taskpool.h"
 #include "transforms/valuetests.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <deque>
-#include <future>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -156,55 +153,36 @@ bool RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
     }
     struct Range
     {
-        Part part;
-        int first;
-        int end;
-        std::future<void> passed;
-        bool passedHere = false;
+        std::optional<Part> part;
+        int first = 0;
+        int end = 0;
         GiveUp giveUp;
     };
-    // Whether a thread took range k, the calling thread or one of the pool, so that a busy
-    // machine slows the pass down to one pass at most. Outlives the pool, whose work looks at it
-    // first.
     const int rangeCount = (m_rowCount + m_rangeRows - 1) / m_rangeRows;
-    std::vector<std::atomic<bool>> taken(static_cast<size_t>(rangeCount));
-    // References to a deque's elements outlive pushes and pops at either end.
-    std::deque<Range> ranges;
-    // The calling thread makes one range itself at least.
-    const int threads = std::clamp(rangeCount - 1, 1, m_threads);
-    TaskPool pool(threads);
-    const size_t mostStarted = size_t(threads) * 2;
-    const auto isPassed = [](Range &range) {
-        return range.passedHere
-            || range.passed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
+    // The calling thread makes ranges itself while it waits, so that a busy machine slows the
+    // pass down to one pass at most.
+    BatchPipeline<Range> ranges(std::clamp(rangeCount - 1, 1, m_threads));
     int next = 0;
-    while (next < m_rowCount || !ranges.empty()) {
-        while (next < m_rowCount && ranges.size() < mostStarted) {
+    return ranges.run(
+        [&](Range &range) {
+            if (next >= m_rowCount)
+                return false;
             const int end = next + std::min(m_rangeRows, m_rowCount - next);
-            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}, false, {}});
-            std::atomic<bool> &rangeTaken = taken[size_t(next / m_rangeRows)];
-            range.passed = pool.start([this, &range, &rangeTaken, &pass] {
-                if (!rangeTaken.exchange(true))
-                    passRange(pass, range.part, range.first, range.end, nullptr, range.giveUp);
-            });
+            range.part.emplace(makePart(next, end));
+            range.first = next;
+            range.end = end;
+            range.giveUp = GiveUp();
             next = end;
-        }
-        Range &front = ranges.front();
-        if (front.first > 0)
-            reportAt(front.first);
-        for (auto range = ranges.begin(); range != ranges.end() && !isPassed(front); ++range) {
-            if (!taken[size_t(range->first / m_rangeRows)].exchange(true)) {
-                passRange(pass, range->part, range->first, range->end, nullptr, range->giveUp);
-                range->passedHere = true;
-            }
-        }
-        // Rethrows what a thread ran into, running out of memory above all.
-        if (!front.passedHere)
-            front.passed.get();
-        if (relayed(front.giveUp) || !take(front.part))
-            return false;
-        ranges.pop_front();
-    }
-    return true;
+            return true;
+        },
+        [this, &pass](Range &range) {
+            passRange(pass, *range.part, range.first, range.end, nullptr, range.giveUp);
+        },
+        [&](Range &range) {
+            if (range.first > 0)
+                reportAt(range.first);
+            const bool taken = !relayed(range.giveUp) && take(*range.part);
+            range.part.reset();
+            return taken;
+        });
 }

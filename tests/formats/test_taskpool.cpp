@@ -1,4 +1,5 @@
 #include "formats/output/writertesting.h"
+#include "refusedthreads.h"
 #include "testregistry.h"
 
 #include "core/dataset.h"
@@ -12,22 +13,7 @@
 
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
-
-namespace {
-
-// A system that refuses every thread after the first allowed ones.
-TaskPool::ThreadMaker refusingAfter(int allowed)
-{
-    return [allowed](std::function<void()> run) mutable {
-        if (allowed-- <= 0)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        return std::thread(std::move(run));
-    };
-}
-
-} // namespace
 
 // Work on threads whose results come back in order, whatever the system allows.
 class TestTaskPool : public QObject
@@ -52,7 +38,7 @@ private slots:
     void everyTaskRunsAndAThrowReachesItsFuture()
     {
         QFETCH(int, allowedThreads);
-        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        TaskPool::setThreadMaker(refusingThreadsAfter(allowedThreads));
         const std::thread::id caller = std::this_thread::get_id();
         std::vector<int> values(40, 0);
         std::vector<std::thread::id> ranOn(values.size());
@@ -93,7 +79,7 @@ private slots:
     void workSeesTheRunThatMadeThePool()
     {
         QFETCH(int, allowedThreads);
-        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        TaskPool::setThreadMaker(refusingThreadsAfter(allowedThreads));
         RunContext run = RunContext::current().forNewRun();
         const RunContext::Scope runScope(run);
         run.optimizeFor = OptimizeFor::MaximumSpeed;
@@ -141,7 +127,7 @@ private slots:
     void stopDuringParallelWrite()
     {
         QFETCH(int, allowedThreads);
-        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        TaskPool::setThreadMaker(refusingThreadsAfter(allowedThreads));
         RunContext::current().parallelWriting = {1, 8, 3};
         QList<QStringList> rows;
         for (int r = 0; r < 400; ++r)

@@ -1,12 +1,12 @@
 #include "delimitedreader.h"
 
+#include "core/batchpipeline.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/quoting.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "core/textutil.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"

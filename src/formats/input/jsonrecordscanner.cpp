@@ -1,10 +1,10 @@
 #include "jsonrecordscanner.h"
 
+#include "core/batchpipeline.h"
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/jsonreader.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/batchpipeline.h"
 #include "core/progressstep.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/utf8decodingdevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/input/batchpipeline.h"
+#include "core/batchpipeline.h"
 #include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/xmlrecordbatch.h"

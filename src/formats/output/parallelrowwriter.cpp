@@ -1,5 +1,6 @@
 #include "parallelrowwriter.h"
 
+#include "core/batchpipeline.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "services/memoryguard.h"
@@ -7,8 +8,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <deque>
-#include <future>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,16 +30,17 @@ struct RowBatch
     // each check reach the frame first, as in one pass.
     std::vector<std::pair<int, qint64>> checkedRows;
     RowRun run;
-    std::future<void> formatted;
+    // The room the bytes are made in first.
+    qint64 capacity = 0;
 };
 
 void formatRowBatch(RowBatch &batch, const ProgressStep &steps, const ParallelRowWriter::FormatRow &format,
-                    qint64 batchBytes, qint64 capacity)
+                    qint64 batchBytes)
 {
     // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
     QTextStream stream;
     TextSink out(stream);
-    out.startUtf8InMemory(qsizetype(capacity), std::move(batch.bytes));
+    out.startUtf8InMemory(qsizetype(batch.capacity), std::move(batch.bytes));
     int r = batch.first;
     while (r < batch.end) {
         // The frame's checks at the batch's first row come before any of its bytes.
@@ -67,78 +68,67 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
     const int threads = RunContext::current().threadsFor(frame.rowWork());
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
-    const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.
     int batchRows = std::max(chosen.batchRows, 1);
     qint64 capacity = std::min(firstBatchCapacity, batchBytes) + batchSlack;
     const ProgressStep steps = WriterFrame::rowSteps(rowCount);
 
-    // References to a deque's elements outlive pushes and pops at either end.
-    std::deque<RowBatch> batches;
-    // The memory of batches handed to the file, kept for the next: fresh memory costs a page fault
-    // a page, as much as encoding the bytes put in it.
-    std::vector<QByteArray> spare;
-    TaskPool pool(threads);
-
-    const auto start = [&](RowBatch &batch, int first, int end) {
+    // The bytes of batches handed to the file are kept for the next: fresh memory costs a page
+    // fault a page, as much as encoding the bytes put in it.
+    BatchPipeline<RowBatch> batches(threads);
+    const auto ready = [&](RowBatch &batch, int first, int end) {
         batch.first = first;
         batch.end = end;
-        if (!spare.empty()) {
-            batch.bytes.swap(spare.back());
-            spare.pop_back();
-        }
-        batch.formatted = pool.start([&batch, &steps, &format, batchBytes, capacity] {
-            formatRowBatch(batch, steps, format, batchBytes, capacity);
-        });
+        batch.capacity = capacity;
+        batch.checkedRows.clear();
+        batch.run = RowRun();
+    };
+    const BatchPipeline<RowBatch>::Work work = [&steps, &format, batchBytes](RowBatch &batch) {
+        formatRowBatch(batch, steps, format, batchBytes);
     };
     int nextRow = 0;
-    while (nextRow < rowCount || !batches.empty()) {
-        while (nextRow < rowCount && batches.size() < mostFormatting) {
-            const int end = nextRow + std::min(batchRows, rowCount - nextRow);
-            start(batches.emplace_back(), nextRow, end);
-            nextRow = end;
-        }
-        RowBatch &batch = batches.front();
-        // Rethrows what a thread ran into, running out of memory above all.
-        batch.formatted.get();
-        qint64 handed = 0;
-        auto checked = batch.checkedRows.cbegin();
-        for (int r = batch.first; r < batch.stop; ++r) {
-            if (checked != batch.checkedRows.cend() && checked->first == r) {
-                frame.out().appendUtf8(batch.bytes.constData() + handed, checked->second - handed);
-                handed = checked->second;
-                ++checked;
-            }
-            if (!frame.beforeRow(r, rowCount))
+    return batches.run(
+        [&](RowBatch &batch) {
+            if (nextRow >= rowCount)
                 return false;
-        }
-        if (merge)
-            merge(batch.run);
-        frame.out().appendUtf8(batch.bytes.constData() + handed, batch.bytes.size() - handed);
-        const int first = batch.first;
-        const int stop = batch.stop;
-        const int end = batch.end;
-        const double madeBytes = std::max<double>(batch.bytes.size(), 1);
-        capacity = std::min<qint64>(batch.bytes.size() + batch.bytes.size() / 8, batchBytes) + batchSlack;
-        // One that grew past the bound, for a row larger than it, is let go.
-        if (batch.bytes.capacity() - batchSlack <= batchBytes && spare.size() < mostFormatting)
-            spare.push_back(std::move(batch.bytes));
-        batches.pop_front();
-        if (stop == end)
-            continue;
-        // The rows left of a batch that reached the byte bound go first, in batches sized by what
-        // this one made: a piece for each thread and the rest behind them.
-        const double fitting = double(batchBytes) * (stop - first) / madeBytes;
-        batchRows = std::clamp(int(std::min<double>(fitting, batchRows)), 1, batchRows);
-        std::vector<std::pair<int, int>> pieces;
-        int next = stop;
-        for (int k = 0; k < threads && end - next > batchRows; ++k, next += batchRows)
-            pieces.emplace_back(next, next + batchRows);
-        pieces.emplace_back(next, end);
-        for (size_t k = 0; k < pieces.size(); ++k)
-            batches.emplace_front();
-        for (size_t k = 0; k < pieces.size(); ++k)
-            start(batches[k], pieces[k].first, pieces[k].second);
-    }
-    return true;
+            const int end = nextRow + std::min(batchRows, rowCount - nextRow);
+            ready(batch, nextRow, end);
+            nextRow = end;
+            return true;
+        },
+        work,
+        [&](RowBatch &batch) {
+            qint64 handed = 0;
+            auto checked = batch.checkedRows.cbegin();
+            for (int r = batch.first; r < batch.stop; ++r) {
+                if (checked != batch.checkedRows.cend() && checked->first == r) {
+                    frame.out().appendUtf8(batch.bytes.constData() + handed, checked->second - handed);
+                    handed = checked->second;
+                    ++checked;
+                }
+                if (!frame.beforeRow(r, rowCount))
+                    return false;
+            }
+            if (merge)
+                merge(batch.run);
+            frame.out().appendUtf8(batch.bytes.constData() + handed, batch.bytes.size() - handed);
+            const double madeBytes = std::max<double>(batch.bytes.size(), 1);
+            capacity = std::min<qint64>(batch.bytes.size() + batch.bytes.size() / 8, batchBytes) + batchSlack;
+            // One that grew past the bound, for a row larger than it, is let go.
+            if (batch.bytes.capacity() - batchSlack > batchBytes)
+                batch.bytes = QByteArray();
+            if (batch.stop == batch.end)
+                return true;
+            // The rows left of a batch that reached the byte bound go first, in batches sized by
+            // what this one made: a piece for each thread and the rest behind them.
+            const double fitting = double(batchBytes) * (batch.stop - batch.first) / madeBytes;
+            batchRows = std::clamp(int(std::min<double>(fitting, batchRows)), 1, batchRows);
+            std::vector<std::unique_ptr<RowBatch>> pieces;
+            int next = batch.stop;
+            for (int k = 0; k < threads && batch.end - next > batchRows; ++k, next += batchRows)
+                ready(*pieces.emplace_back(batches.spare()), next, next + batchRows);
+            ready(*pieces.emplace_back(batches.spare()), next, batch.end);
+            batches.startAhead(std::move(pieces), work);
+            return true;
+        });
 }

@@ -6,7 +6,6 @@
 #include "services/memoryguard.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 
 namespace Spreadsheet {
@@ -16,7 +15,7 @@ SheetTextRows::SheetTextRows(const Options &options, const std::set<int> &hidden
     , m_hiddenColumns(options.ignoreHiddenColumns ? hiddenColumns : std::set<int>())
     , m_dataset(dataset)
     , m_nextRow(std::max(options.firstRow, 0))
-    , m_pool(RunContext::current().threadsFor(ThreadWork::SheetBlocks))
+    , m_building(RunContext::current().threadsFor(ThreadWork::SheetBlocks), mostBuilding)
 { }
 
 bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
@@ -93,9 +92,13 @@ void SheetTextRows::commitEmptyRows()
 
 void SheetTextRows::write(std::unique_ptr<XlsxRowBatch> taken, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
 {
-    Building &building = m_building.emplace_back();
-    building.batch = std::move(taken);
-    const XlsxRowBatch &batch = *building.batch;
+    while (m_building.isFull())
+        handOverFirst(done);
+    std::unique_ptr<Building> building = m_building.spare();
+    building->batch = std::move(taken);
+    building->plan.clear();
+    building->block = TextBlock();
+    const XlsxRowBatch &batch = *building->batch;
     const int firstRow = std::max(m_options.firstRow, 0);
     const std::vector<XlsxRowBatch::Cell> &cells = batch.cells();
     int cell = 0;
@@ -126,16 +129,17 @@ void SheetTextRows::write(std::unique_ptr<XlsxRowBatch> taken, std::vector<std::
             continue;
         }
         commitEmptyRows();
-        building.plan.push_back(PlannedRow {m_committedEmpty, first, row.cellEnd});
+        building->plan.push_back(PlannedRow {m_committedEmpty, first, row.cellEnd});
         m_committedEmpty = 0;
     }
     if (m_committedEmpty > 0) {
-        building.plan.push_back(PlannedRow {m_committedEmpty, -1, -1});
+        building->plan.push_back(PlannedRow {m_committedEmpty, -1, -1});
         m_committedEmpty = 0;
     }
     // The copying of the texts, and the new memory they take, run beside the reading.
-    building.made = m_pool.start([this, &building] { makeBlock(building); });
-    handOver(mostBuilding, done);
+    m_building.start(std::move(building), [this](Building &made) { makeBlock(made); });
+    while (m_building.isFirstDone())
+        handOverFirst(done);
 }
 
 void SheetTextRows::makeBlock(Building &building) const
@@ -192,20 +196,14 @@ void SheetTextRows::makeBlock(Building &building) const
     }
 }
 
-void SheetTextRows::handOver(size_t keep, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
+void SheetTextRows::handOverFirst(std::vector<std::unique_ptr<XlsxRowBatch>> *done)
 {
-    while (!m_building.empty()) {
-        Building &front = m_building.front();
-        if (m_building.size() <= keep && front.made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
-        // Rethrows what the making threw, running out of memory above all.
-        front.made.get();
-        if (front.block.rowCount() > 0)
-            m_dataset.appendTextRows(std::move(front.block));
-        if (done)
-            done->push_back(std::move(front.batch));
-        m_building.pop_front();
-    }
+    std::unique_ptr<Building> made = m_building.takeFirst();
+    if (made->block.rowCount() > 0)
+        m_dataset.appendTextRows(std::move(made->block));
+    if (done)
+        done->push_back(std::move(made->batch));
+    m_building.recycle(std::move(made));
 }
 
 void SheetTextRows::finish(int *emptyRows, int *hiddenColumns, int *hiddenRows)
@@ -214,7 +212,8 @@ void SheetTextRows::finish(int *emptyRows, int *hiddenColumns, int *hiddenRows)
     for (std::unique_ptr<XlsxRowBatch> &waiting : m_waiting)
         write(std::move(waiting), nullptr);
     m_waiting.clear();
-    handOver(0, nullptr);
+    while (!m_building.isEmpty())
+        handOverFirst(nullptr);
     *emptyRows = *hiddenColumns = *hiddenRows = 0;
     const int firstRow = std::max(m_options.firstRow, 0);
     if (!m_anyUsed || m_lastRow - firstRow <= 0 || m_lastColumn - m_firstColumn <= 0) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/taskpool.h"
+#include "core/batchpipeline.h"
 #include "core/textblock.h"
 
 #include <QMap>
 
 #include <deque>
-#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,16 +63,14 @@ private:
         std::unique_ptr<XlsxRowBatch> batch;
         std::vector<PlannedRow> plan;
         TextBlock block;
-        std::future<void> made;
     };
 
     // Decides which of the batch's rows the table takes, on the calling thread in the order of
     // the batches, and has them made into text on the pool.
     void write(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     void makeBlock(Building &building) const;
-    // Hands the blocks made to the table in order: those ready, then more, waiting for them,
-    // until at most keep are left.
-    void handOver(size_t keep, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
+    // Hands the first block made to the table, waiting for it.
+    void handOverFirst(std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     void commitEmptyRows();
     // Whether the table leaves column out, the sheet hiding it.
     bool isHiddenColumn(int column) const;
@@ -100,10 +97,8 @@ private:
     qint64 m_committedEmpty = 0;
     int m_emptyRows = 0;
     std::vector<int> m_hiddenRows;
-    // References to a deque's elements outlive pushes and pops at either end.
-    std::deque<Building> m_building;
     // Last: its threads end before what their work uses goes.
-    TaskPool m_pool;
+    BatchPipeline<Building> m_building;
 };
 
 } // namespace Spreadsheet

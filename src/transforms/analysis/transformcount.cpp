@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformcount.h"
 
+#include "core/batchpipeline.h"
 #include "core/numbers.h"
 #include "core/taskpool.h"
 #include "core/textblock.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -32,47 +32,264 @@ QString countedText(int resultRows, int sourceRows)
         .arg(formatInteger(resultRows, true), formatInteger(sourceRows, true));
 }
 
-// Sorts items by less, a total order, in parts on threads, merged in pairs on threads.
+// Sorts items by less, a total order, in parts on threads, merged in pairs on threads; on the
+// calling thread where there is one.
 template<typename Less>
 void sortOnThreads(std::vector<int> &items, const Less &less, int threads)
 {
+    if (threads <= 1) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
     const size_t size = items.size();
-    const size_t parts = size_t(std::max(threads, 1));
+    const size_t parts = size_t(threads);
     std::vector<size_t> bounds;
     for (size_t i = 0; i <= parts; ++i)
         bounds.push_back(size * i / parts);
-    TaskPool pool(static_cast<int>(parts));
-    std::vector<std::future<void>> done;
-    for (size_t i = 0; i < parts; ++i) {
-        done.push_back(pool.start([&, i] {
-            std::sort(items.begin() + qsizetype(bounds[i]), items.begin() + qsizetype(bounds[i + 1]), less);
-        }));
-    }
-    for (std::future<void> &part : done)
-        part.get();
+    TaskPool pool(threads);
+    pool.runEach(threads, [&](int i) {
+        std::sort(items.begin() + qsizetype(bounds[size_t(i)]),
+                  items.begin() + qsizetype(bounds[size_t(i) + 1]), less);
+    });
     std::vector<int> merged(size);
     while (bounds.size() > 2) {
         const size_t count = bounds.size() - 1;
         std::vector<size_t> fewer;
-        done.clear();
-        for (size_t i = 0; i < count; i += 2) {
+        for (size_t i = 0; i < count; i += 2)
+            fewer.push_back(bounds[i]);
+        fewer.push_back(size);
+        pool.runEach(int(fewer.size() - 1), [&](int pair) {
+            const size_t i = size_t(pair) * 2;
             const size_t first = bounds[i];
             const size_t middle = bounds[i + 1];
             const size_t end = i + 2 <= count ? bounds[i + 2] : middle;
-            fewer.push_back(first);
-            done.push_back(pool.start([&, first, middle, end] {
-                std::merge(items.begin() + qsizetype(first), items.begin() + qsizetype(middle),
-                           items.begin() + qsizetype(middle), items.begin() + qsizetype(end),
-                           merged.begin() + qsizetype(first), less);
-            }));
-        }
-        fewer.push_back(size);
-        for (std::future<void> &part : done)
-            part.get();
+            std::merge(items.begin() + qsizetype(first), items.begin() + qsizetype(middle),
+                       items.begin() + qsizetype(middle), items.begin() + qsizetype(end),
+                       merged.begin() + qsizetype(first), less);
+        });
         items.swap(merged);
         bounds.swap(fewer);
     }
 }
+
+// One count of a column's texts: the texts numbered in the order they are first met, their rows
+// counted and put in the order asked, then written as the result's rows.
+class Counting
+{
+public:
+    struct Options
+    {
+        // Without case, texts are told apart by their lower case and the first spelling is the
+        // first in the table.
+        bool folding = false;
+        bool byCount = true;
+        bool descending = true;
+        bool recording = false;
+    };
+
+    Counting(Transform &transform, const Dataset &input, ColumnIndex source, const Options &options)
+        : m_transform(transform)
+        , m_options(options)
+        , m_source(source)
+        , m_rowCount(input.rowCount())
+        , m_pass(transform, input)
+        , m_reads(m_pass.table())
+    { }
+
+    Dataset count()
+    {
+        numberRows();
+        sortNumbers();
+        Dataset result;
+        result.setColumnCount(2);
+        writeRows(result);
+        if (m_options.recording)
+            addDrilldowns(result);
+        return result;
+    }
+
+private:
+    // The lower case of a range's texts one after another, and where each ends.
+    struct LowerCase
+    {
+        std::u16string texts;
+        std::vector<size_t> ends;
+    };
+    // A range of the result's rows, written into blocks of its own.
+    struct RowRange
+    {
+        int first = 0;
+        int end = 0;
+        std::vector<TextBlock> blocks;
+    };
+
+    // The number of each row's text, 0 up in the order the texts are first met, and the first
+    // row of each number, whose cell stands for its text. Ranges of rows hash their texts on
+    // threads, keeping the lower case beside without case; the texts are then numbered in
+    // shards on threads, where the pass reads the table from threads.
+    void numberRows()
+    {
+        m_hashes.resize(size_t(m_rowCount));
+        m_pass.run(
+            [](int, int) { return LowerCase(); },
+            [this](LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                hashRange(part, firstRow, endRow, progress);
+            },
+            [this](LowerCase &part) {
+                if (m_options.folding)
+                    m_lowered.push_back(std::move(part));
+                return true;
+            });
+        // One pass makes one range of every row.
+        m_loweredRows = m_pass.isShared() ? m_pass.rangeRows() : std::max(m_rowCount, 1);
+        std::vector<int> numberOfRow = TextNumbers::numberRows(
+            m_hashes, [this](int a, int b) { return keyOf(a) == keyOf(b); }, threads(), m_firstRows);
+        std::vector<uint>().swap(m_hashes);
+        m_counts.assign(m_firstRows.size(), 0);
+        for (const int number : numberOfRow)
+            ++m_counts[size_t(number)];
+        if (m_options.recording)
+            groupRows(numberOfRow);
+    }
+    void hashRange(LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress)
+    {
+        for (int r = firstRow; r < endRow; ++r) {
+            progress.atRow(r);
+            const QStringView key = m_reads.cellView(RowIndex(r), m_source);
+            if (!m_options.folding) {
+                m_hashes[size_t(r)] = TextNumbers::shortHashOf(key);
+                continue;
+            }
+            const QString lower = key.toString().toLower();
+            m_hashes[size_t(r)] = TextNumbers::shortHashOf(lower);
+            part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()), size_t(lower.size()));
+            part.ends.push_back(part.texts.size());
+        }
+    }
+    // The text that row r is counted under.
+    QStringView keyOf(int r) const
+    {
+        if (!m_options.folding)
+            return m_reads.cellView(RowIndex(r), m_source);
+        const LowerCase &range = m_lowered[size_t(r / m_loweredRows)];
+        const size_t at = size_t(r % m_loweredRows);
+        const size_t start = at == 0 ? 0 : range.ends[at - 1];
+        return QStringView(range.texts.data() + start, qsizetype(range.ends[at] - start));
+    }
+    // For a drilldown, the rows of each number one after another, in row order.
+    void groupRows(const std::vector<int> &numberOfRow)
+    {
+        const size_t distinct = m_counts.size();
+        m_rowsStart.assign(distinct + 1, 0);
+        for (size_t n = 0; n < distinct; ++n)
+            m_rowsStart[n + 1] = m_rowsStart[n] + m_counts[n];
+        std::vector<int> next(m_rowsStart.begin(), m_rowsStart.end() - 1);
+        m_rowsByNumber.resize(size_t(m_rowCount));
+        for (int r = 0; r < m_rowCount; ++r)
+            m_rowsByNumber[size_t(next[size_t(numberOfRow[size_t(r)])]++)] = r;
+    }
+
+    // Each distinct text is its first spelling, read in place; the numbers are sorted, the texts
+    // never copied. Texts are distinct, so the order is total: ascending text within a count, and
+    // a text order reversed as a whole for descending.
+    void sortNumbers()
+    {
+        m_texts.reserve(m_firstRows.size());
+        for (const int r : m_firstRows)
+            m_texts.push_back(m_reads.cellView(RowIndex(r), m_source));
+        m_sorted.resize(m_firstRows.size());
+        for (size_t i = 0; i < m_sorted.size(); ++i)
+            m_sorted[i] = int(i);
+        sortOnThreads(
+            m_sorted, [this](int a, int b) { return before(a, b); }, threads());
+        if (!m_options.byCount && m_options.descending)
+            std::reverse(m_sorted.begin(), m_sorted.end());
+    }
+    bool before(int a, int b) const
+    {
+        const int countA = m_counts[size_t(a)];
+        const int countB = m_counts[size_t(b)];
+        if (m_options.byCount && countA != countB)
+            return m_options.descending ? countA > countB : countA < countB;
+        return m_texts[size_t(a)] < m_texts[size_t(b)];
+    }
+
+    // Ranges of the result's rows written into blocks, on threads where the rows were read on
+    // threads, and joined in order.
+    void writeRows(Dataset &result)
+    {
+        // Counts repeat a few texts: each is made once.
+        for (const int count : m_counts) {
+            if (size_t(count) >= m_countTexts.size())
+                m_countTexts.resize(size_t(count) + 1);
+            if (m_countTexts[size_t(count)].isNull())
+                m_countTexts[size_t(count)] = formatInteger(count);
+        }
+        const int distinct = int(m_sorted.size());
+        const int rangeRows = m_pass.rangeRows();
+        int next = 0;
+        BatchPipeline<RowRange> ranges(m_pass.isShared() ? m_pass.threads() : 0);
+        ranges.run(
+            [&](RowRange &range) {
+                range.first = next;
+                range.end = next = std::min(distinct, next + rangeRows);
+                return range.first < distinct;
+            },
+            [this](RowRange &range) { writeRange(range); },
+            [&](RowRange &range) {
+                m_transform.countGrowth(2 * qint64(range.end - range.first));
+                for (TextBlock &block : range.blocks)
+                    result.appendTextRows(std::move(block));
+                range.blocks.clear();
+                return true;
+            });
+    }
+    void writeRange(RowRange &range) const
+    {
+        RowBlockWriter rows(range.blocks);
+        for (int i = range.first; i < range.end; ++i) {
+            MemoryGuard::check();
+            const int number = m_sorted[size_t(i)];
+            rows.appendCell(m_texts[size_t(number)]);
+            rows.appendCell(m_countTexts[size_t(m_counts[size_t(number)])]);
+            rows.endRow();
+        }
+        rows.finish();
+    }
+
+    void addDrilldowns(Dataset &result) const
+    {
+        for (int r = 0; r < int(m_sorted.size()); ++r) {
+            MemoryGuard::check();
+            const int number = m_sorted[size_t(r)];
+            QList<RowIndex> rows;
+            rows.reserve(m_counts[size_t(number)]);
+            for (int at = m_rowsStart[size_t(number)]; at < m_rowsStart[size_t(number) + 1]; ++at)
+                rows.append(RowIndex(m_rowsByNumber[size_t(at)]));
+            MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
+            result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), rows);
+        }
+    }
+
+    int threads() const { return m_pass.isShared() ? m_pass.threads() : 1; }
+
+    Transform &m_transform;
+    const Options m_options;
+    const ColumnIndex m_source;
+    const int m_rowCount;
+    RowRangePass m_pass;
+    const Dataset &m_reads;
+    std::vector<uint> m_hashes;
+    std::vector<LowerCase> m_lowered;
+    int m_loweredRows = 1;
+    std::vector<int> m_firstRows;
+    std::vector<int> m_counts;
+    std::vector<int> m_rowsStart;
+    std::vector<int> m_rowsByNumber;
+    std::vector<QStringView> m_texts;
+    std::vector<int> m_sorted;
+    std::vector<QString> m_countTexts;
+};
 
 } // namespace
 
@@ -160,170 +377,16 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
         return result;
     }
     const ColumnIndex source(columnNumber - 1);
-    const bool folding = !caseSensitive->boolValue();
-    const bool recording = drilldown->boolValue();
-
-    // The number of each row's text, 0 up in the order the texts are first met, and the first
-    // row of each number, whose cell stands for its text: without case, texts are told apart by
-    // their lower case and the first spelling is the first in the table.
-    const int rowCount = input.rowCount();
-    RowRangePass pass(*this, input);
-    const Dataset &reads = pass.table();
-    std::vector<int> numberOfRow;
-    std::vector<int> firstRows;
-    // Ranges of rows hash their texts on threads, keeping the lower case beside without
-    // case; the texts are then numbered in shards on threads, where the pass reads the table
-    // from threads.
-    struct LowerCase
-    {
-        std::u16string texts;
-        std::vector<size_t> ends;
-    };
-    std::vector<uint> hashes(static_cast<size_t>(rowCount));
-    std::vector<LowerCase> lowered;
-    pass.run([](int, int) { return LowerCase(); },
-             [&](LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
-                 for (int r = firstRow; r < endRow; ++r) {
-                     progress.atRow(r);
-                     const QStringView key = reads.cellView(RowIndex(r), source);
-                     if (!folding) {
-                         hashes[size_t(r)] = TextNumbers::shortHashOf(key);
-                         continue;
-                     }
-                     const QString lower = key.toString().toLower();
-                     hashes[size_t(r)] = TextNumbers::shortHashOf(lower);
-                     part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()),
-                                       size_t(lower.size()));
-                     part.ends.push_back(part.texts.size());
-                 }
-             },
-             [&](LowerCase &part) {
-                 if (folding)
-                     lowered.push_back(std::move(part));
-                 return true;
-             });
-    // One pass makes one range of every row.
-    const int rangeRows = pass.isShared() ? pass.rangeRows() : std::max(rowCount, 1);
-    const auto keyOf = [&](int r) {
-        if (!folding)
-            return reads.cellView(RowIndex(r), source);
-        const LowerCase &range = lowered[size_t(r / rangeRows)];
-        const size_t at = size_t(r % rangeRows);
-        const size_t start = at == 0 ? 0 : range.ends[at - 1];
-        return QStringView(range.texts.data() + start, qsizetype(range.ends[at] - start));
-    };
-    numberOfRow = TextNumbers::numberRows(
-        hashes, [&](int a, int b) { return keyOf(a) == keyOf(b); }, pass.isShared() ? pass.threads() : 1,
-        firstRows);
-    const int distinct = int(firstRows.size());
-    std::vector<int> counts(size_t(distinct), 0);
-    for (const int number : numberOfRow)
-        ++counts[size_t(number)];
-    // With a drilldown, the rows of each number one after another, in row order.
-    std::vector<int> rowsByNumber;
-    std::vector<int> rowsStart;
-    if (recording) {
-        rowsStart.assign(size_t(distinct) + 1, 0);
-        for (int n = 0; n < distinct; ++n)
-            rowsStart[size_t(n) + 1] = rowsStart[size_t(n)] + counts[size_t(n)];
-        std::vector<int> next(rowsStart.begin(), rowsStart.end() - 1);
-        rowsByNumber.resize(size_t(rowCount));
-        for (int r = 0; r < rowCount; ++r)
-            rowsByNumber[size_t(next[size_t(numberOfRow[size_t(r)])]++)] = r;
-    }
-    std::vector<int>().swap(numberOfRow);
-
-    // Each distinct text is its first spelling, read in place; the numbers are sorted, the texts
-    // never copied. Texts are distinct, so the order is total: ascending text within a count, and
-    // a text order reversed as a whole for descending.
-    std::vector<QStringView> texts;
-    texts.reserve(size_t(distinct));
-    for (const int r : firstRows)
-        texts.push_back(reads.cellView(RowIndex(r), source));
-    std::vector<int> sorted(static_cast<size_t>(distinct));
-    for (size_t i = 0; i < sorted.size(); ++i)
-        sorted[i] = int(i);
-    const bool descending = order->selectionIndex() == 1;
-    const bool byCount = sort->selectionIndex() == 0;
-    const auto before = [&](int a, int b) {
-        const int countA = counts[size_t(a)];
-        const int countB = counts[size_t(b)];
-        if (byCount && countA != countB)
-            return descending ? countA > countB : countA < countB;
-        return texts[size_t(a)] < texts[size_t(b)];
-    };
-    if (pass.isShared())
-        sortOnThreads(sorted, before, pass.threads());
-    else
-        std::sort(sorted.begin(), sorted.end(), before);
-    if (!byCount && descending)
-        std::reverse(sorted.begin(), sorted.end());
-
-    // Counts repeat a few texts: each is made once.
-    std::vector<QString> countTexts;
-    for (const int count : counts) {
-        if (size_t(count) >= countTexts.size())
-            countTexts.resize(size_t(count) + 1);
-        if (countTexts[size_t(count)].isNull())
-            countTexts[size_t(count)] = formatInteger(count);
-    }
-    result.setColumnCount(2);
-    const auto writeRows = [&](RowBlockWriter &rows, int first, int end) {
-        for (int i = first; i < end; ++i) {
-            MemoryGuard::check();
-            const int number = sorted[size_t(i)];
-            rows.appendCell(texts[size_t(number)]);
-            rows.appendCell(countTexts[size_t(counts[size_t(number)])]);
-            rows.endRow();
-        }
-    };
-    if (!pass.isShared()) {
-        RowBlockWriter rows(result);
-        for (int i = 0; i < distinct; ++i) {
-            countGrowth(2);
-            writeRows(rows, i, i + 1);
-        }
-    } else {
-        // Ranges of the result rows written into blocks on threads, joined in order.
-        const int rangeRows = pass.rangeRows();
-        const int rangeCount = (distinct + rangeRows - 1) / rangeRows;
-        std::vector<std::vector<TextBlock>> blocks(static_cast<size_t>(rangeCount));
-        {
-            TaskPool pool(pass.threads());
-            std::vector<std::future<void>> ranges;
-            ranges.reserve(size_t(rangeCount));
-            for (int k = 0; k < rangeCount; ++k) {
-                ranges.push_back(pool.start([&, k] {
-                    RowBlockWriter rows(blocks[size_t(k)]);
-                    writeRows(rows, k * rangeRows, std::min(distinct, (k + 1) * rangeRows));
-                    rows.finish();
-                }));
-            }
-            for (int k = 0; k < rangeCount; ++k) {
-                ranges[size_t(k)].get();
-                countGrowth(2 * qint64(std::min(distinct, (k + 1) * rangeRows) - k * rangeRows));
-                for (TextBlock &block : blocks[size_t(k)])
-                    result.appendTextRows(std::move(block));
-                blocks[size_t(k)] = std::vector<TextBlock>();
-            }
-        }
-    }
-    if (recording) {
-        for (int r = 0; r < distinct; ++r) {
-            MemoryGuard::check();
-            const int number = sorted[size_t(r)];
-            QList<RowIndex> rows;
-            rows.reserve(counts[size_t(number)]);
-            for (int at = rowsStart[size_t(number)]; at < rowsStart[size_t(number) + 1]; ++at)
-                rows.append(RowIndex(rowsByNumber[size_t(at)]));
-            MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
-            result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), rows);
-        }
-    }
+    Counting::Options options;
+    options.folding = !caseSensitive->boolValue();
+    options.byCount = sort->selectionIndex() == 0;
+    options.descending = order->selectionIndex() == 1;
+    options.recording = drilldown->boolValue();
+    result = Counting(*this, input, source, options).count();
     const QString columnName = input.columnName(source);
     result.setHeader(
         {columnName, newColumnName(*this, QStringLiteral("Count %1").arg(columnName).trimmed())});
-    m_resultText = countedText(result.rowCount(), rowCount);
+    m_resultText = countedText(result.rowCount(), input.rowCount());
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "transforms/other/transformtranspose.h"
 
-#include "core/taskpool.h"
+#include "core/batchpipeline.h"
 #include "services/memoryguard.h"
 #include "transforms/parameter.h"
 #include "transforms/rowblockwriter.h"
@@ -9,7 +9,7 @@
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
-#include <future>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -97,32 +97,39 @@ Dataset TransformTranspose::execute(const QList<UpstreamNode *> &upstream, bool 
         const Dataset &table = pass.table();
         struct Column
         {
+            int index = 0;
             std::vector<TextBlock> blocks;
             qint64 grown = 0;
-            std::future<void> written;
         };
-        std::vector<Column> columns(static_cast<size_t>(columnCount));
-        TaskPool pool(std::min(RunContext::current().threadsFor(ThreadWork::Columns), columnCount - 1));
-        for (int c = 1; c < columnCount; ++c) {
-            Column &column = columns[size_t(c)];
-            column.written = pool.start([&writeColumn, &table, &column, c] {
-                RowBlockWriter rows(column.blocks);
-                writeColumn(table, c, rows, &column.grown);
-                rows.finish();
-            });
-        }
+        const BatchPipeline<Column>::Work work = [&writeColumn, &table](Column &column) {
+            RowBlockWriter rows(column.blocks);
+            writeColumn(table, column.index, rows, &column.grown);
+            rows.finish();
+        };
+        BatchPipeline<Column> columns(
+            std::min(RunContext::current().threadsFor(ThreadWork::Columns), columnCount - 1));
+        int next = 1;
+        const auto startColumns = [&] {
+            for (; next < columnCount && !columns.isFull(); ++next) {
+                std::unique_ptr<Column> column = columns.spare();
+                column->index = next;
+                column->grown = 0;
+                columns.start(std::move(column), work);
+            }
+        };
+        startColumns();
         {
             RowBlockWriter rows(result);
             writeColumn(table, 0, rows, nullptr);
         }
-        for (int c = 1; c < columnCount; ++c) {
-            Column &column = columns[size_t(c)];
-            // Rethrows what the thread ran into, running out of memory above all.
-            column.written.get();
-            countGrowth(column.grown);
-            for (TextBlock &block : column.blocks)
+        while (!columns.isEmpty()) {
+            std::unique_ptr<Column> column = columns.takeFirst();
+            countGrowth(column->grown);
+            for (TextBlock &block : column->blocks)
                 result.appendTextRows(std::move(block));
-            column.blocks = std::vector<TextBlock>();
+            column->blocks.clear();
+            columns.recycle(std::move(column));
+            startColumns();
         }
     } else {
         RowBlockWriter rows(result);

@@ -14,11 +14,11 @@
 #include "xlsxstyles.h"
 #include "ziparchive.h"
 
+#include "core/batchpipeline.h"
 #include "core/dataset.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "core/textutil.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"

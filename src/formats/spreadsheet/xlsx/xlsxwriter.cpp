@@ -5,6 +5,7 @@
 #include "../format.h"
 #include "../sheet.h"
 #include "../sheetrows.h"
+#include "core/batchpipeline.h"
 #include "core/numbers.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
@@ -28,8 +29,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <future>
 #include <memory>
 
 namespace Spreadsheet {
@@ -507,7 +506,6 @@ struct SheetRowBatch
     int stopRow = 0;
     // Where the range's bytes are made: a spent buffer or a new one, then the bytes.
     QByteArray bytes;
-    std::future<void> made;
 };
 
 // Buffers of bytes that went to the archive, kept to be made into again once the archive has let
@@ -592,6 +590,7 @@ public:
             m_boundBytes = std::clamp<qint64>(chosen.batchBytes, 1, 2 * streamedPieceBytes);
             m_rangePlaces = std::max(chosen.batchRows, 1);
             m_capacity = std::min<qint64>(streamedPieceBytes, m_boundBytes) + rangeSlack;
+            m_ranges = std::make_unique<BatchPipeline<SheetRowBatch>>(m_threads);
         }
     }
 
@@ -637,15 +636,18 @@ private:
         return bytes;
     }
 
-    void start(SheetRowBatch &batch, const SheetRowRange &range)
+    // A batch of range's rows made on the pool.
+    void start(std::unique_ptr<SheetRowBatch> batch, const SheetRowRange &range)
     {
-        batch.range = range;
-        batch.bytes = m_spent.take(m_capacity, m_boundBytes + rangeSlack);
-        if (!m_pool)
-            m_pool = std::make_unique<TaskPool>(m_threads);
-        batch.made = m_pool->start([&batch, this, capacity = m_capacity] {
+        batch->range = range;
+        batch->bytes = m_spent.take(m_capacity, m_boundBytes + rangeSlack);
+        m_ranges->start(std::move(batch), work());
+    }
+    BatchPipeline<SheetRowBatch>::Work work() const
+    {
+        return [this, capacity = m_capacity](SheetRowBatch &batch) {
             makeSheetRowBatch(batch, m_sheet, m_appendRow, m_boundBytes, capacity);
-        });
+        };
     }
 
     // Up to places places from firstPlace, with the rows from fromRow to where the next place's begin.
@@ -659,27 +661,22 @@ private:
     // The bytes of the next range of rows in order; empty after the last.
     QByteArray nextRange()
     {
-        const size_t mostMaking = size_t(m_threads) * 2;
         for (;;) {
-            while (m_nextPlace < m_placeCount && m_batches.size() < mostMaking) {
+            while (m_nextPlace < m_placeCount && !m_ranges->isFull()) {
                 const SheetRowRange range = rangeFrom(m_nextPlace, m_nextRow, m_rangePlaces);
-                start(m_batches.emplace_back(), range);
+                start(m_ranges->spare(), range);
                 m_nextPlace = range.endPlace;
                 m_nextRow = range.toRow;
             }
-            if (m_batches.empty())
+            if (m_ranges->isEmpty())
                 return QByteArray();
-            SheetRowBatch &batch = m_batches.front();
-            // Rethrows what a thread ran into, running out of memory above all.
-            batch.made.get();
-            for (int place = batch.range.firstPlace; place < batch.stopPlace; ++place)
+            const std::unique_ptr<SheetRowBatch> batch = m_ranges->takeFirst();
+            for (int place = batch->range.firstPlace; place < batch->stopPlace; ++place)
                 m_source->beforePlace(place);
-            QByteArray bytes = std::move(batch.bytes);
-            const SheetRowBatch taken {batch.range, batch.stopped, batch.stopPlace, batch.stopRow, {}, {}};
-            m_batches.pop_front();
+            QByteArray bytes = std::move(batch->bytes);
             m_capacity = std::min<qint64>(bytes.size() + bytes.size() / 8, m_boundBytes) + rangeSlack;
-            if (taken.stopped)
-                startRest(taken, bytes.size());
+            if (batch->stopped)
+                startRest(*batch, bytes.size());
             if (!bytes.isEmpty()) {
                 m_spent.given(bytes);
                 return bytes;
@@ -694,19 +691,21 @@ private:
         const double fitting = double(m_boundBytes) * (taken.stopPlace - taken.range.firstPlace)
             / std::max<double>(double(madeBytes), 1);
         m_rangePlaces = std::clamp(int(std::min<double>(fitting, m_rangePlaces)), 1, m_rangePlaces);
-        std::vector<SheetRowRange> pieces;
+        std::vector<std::unique_ptr<SheetRowBatch>> pieces;
+        const auto addPiece = [&](const SheetRowRange &range) {
+            std::unique_ptr<SheetRowBatch> &piece = pieces.emplace_back(m_ranges->spare());
+            piece->range = range;
+            piece->bytes = m_spent.take(m_capacity, m_boundBytes + rangeSlack);
+        };
         int place = taken.stopPlace;
         int fromRow = taken.stopRow;
         for (int k = 0; k < m_threads && taken.range.endPlace - place > m_rangePlaces; ++k) {
-            pieces.push_back(rangeFrom(place, fromRow, m_rangePlaces));
-            place = pieces.back().endPlace;
-            fromRow = pieces.back().toRow;
+            addPiece(rangeFrom(place, fromRow, m_rangePlaces));
+            place = pieces.back()->range.endPlace;
+            fromRow = pieces.back()->range.toRow;
         }
-        pieces.push_back(SheetRowRange {place, taken.range.endPlace, fromRow, taken.range.toRow});
-        for (size_t k = 0; k < pieces.size(); ++k)
-            m_batches.emplace_front();
-        for (size_t k = 0; k < pieces.size(); ++k)
-            start(m_batches[k], pieces[k]);
+        addPiece(SheetRowRange {place, taken.range.endPlace, fromRow, taken.range.toRow});
+        m_ranges->startAhead(std::move(pieces), work());
     }
 
     QByteArray m_head;
@@ -719,7 +718,8 @@ private:
     std::function<QByteArray()> m_carried;
     SpentBytes m_spent;
     int m_stage = 0;
-    // Making ranges on threads: the rows' source, null where they are made in one pass.
+    // Making ranges on threads: the rows' source and the ranges under way, null where they are
+    // made in one pass.
     SheetRows *m_source = nullptr;
     int m_placeCount = 0;
     int m_threads = 1;
@@ -728,10 +728,8 @@ private:
     qint64 m_capacity = 0;
     int m_nextPlace = 0;
     int m_nextRow = INT_MIN;
-    // References to a deque's elements outlive pushes and pops at either end.
-    std::deque<SheetRowBatch> m_batches;
     // Last: its threads end before what their work uses goes.
-    std::unique_ptr<TaskPool> m_pool;
+    std::unique_ptr<BatchPipeline<SheetRowBatch>> m_ranges;
 };
 
 // Ends a save whose carried rows could not be read again from the file it updates.

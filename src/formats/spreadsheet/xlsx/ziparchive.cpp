@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/batchpipeline.h"
 #include "core/runcontext.h"
-#include "formats/input/batchpipeline.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
