@@ -149,30 +149,35 @@ public:
     // Each word's place among the words ordered as texts.
     std::vector<int> wordRanks(int threads) const
     {
-        // Each word's first eight code units in two numbers, those a shorter word lacks as 0,
-        // which no word holds: most comparisons end there, without reading the words.
+        // Each word's first sixteen code units in four numbers, those a shorter word lacks as 0,
+        // which no word holds: most comparisons end there, without reading the words, even
+        // where many words share a long beginning.
+        constexpr int KeyNumbers = 4;
         struct Keyed
         {
-            quint64 first;
-            quint64 second;
+            quint64 units[KeyNumbers];
             int word;
         };
         std::vector<Keyed> byText(m_words.size());
         for (size_t w = 0; w < m_words.size(); ++w) {
             const QString &word = m_words[w];
-            quint64 units[2] = {0, 0};
-            for (int i = 0; i < 8; ++i)
-                units[i / 4] = (units[i / 4] << 16) | (i < word.size() ? word.at(i).unicode() : 0);
-            byText[w] = {units[0], units[1], int(w)};
+            Keyed &keyed = byText[w];
+            for (int k = 0; k < KeyNumbers; ++k) {
+                quint64 units = 0;
+                for (int i = 4 * k; i < 4 * k + 4; ++i)
+                    units = (units << 16) | (i < word.size() ? word.at(i).unicode() : 0);
+                keyed.units[k] = units;
+            }
+            keyed.word = int(w);
         }
         // Named in full: a unity build may hold another file's helper of that name.
         ::sortOnThreads(
             byText,
             [this](const Keyed &a, const Keyed &b) {
-                if (a.first != b.first)
-                    return a.first < b.first;
-                if (a.second != b.second)
-                    return a.second < b.second;
+                for (int k = 0; k < KeyNumbers; ++k) {
+                    if (a.units[k] != b.units[k])
+                        return a.units[k] < b.units[k];
+                }
                 return m_words[size_t(a.word)] < m_words[size_t(b.word)];
             },
             threads);

@@ -216,7 +216,24 @@ void TestTransformNgram::agreesWithAnOrderedMapOfWordLists()
     QFETCH(int, maximumN);
     QFETCH(bool, caseSensitive);
 
-    const QStringList vocabulary {"a", "A", "b", "1", "01", "cat", "Cat", "sat", "don't", "\u00e9t\u00e9"};
+    // Some words share their first 8 or 16 characters, or differ only in length past them.
+    const QStringList vocabulary {"a",
+                                  "A",
+                                  "b",
+                                  "1",
+                                  "01",
+                                  "cat",
+                                  "Cat",
+                                  "sat",
+                                  "don't",
+                                  "\u00e9t\u00e9",
+                                  "christensen98955",
+                                  "christensen98954",
+                                  "christensen9895",
+                                  "christensen989550",
+                                  "christensen98955\u00e9",
+                                  "christen",
+                                  "christens"};
     QRandomGenerator random(quint32(minimumN * 10 + maximumN));
     QStringList cells;
     for (int r = 0; r < 300; ++r) {
