@@ -96,6 +96,17 @@ private:
         QString pattern;
         int row = -1;
     };
+    // A range's part and where it lies, outside run so that the name of what the pool holds does
+    // not carry every lambda of the pass: such names reach megabytes in the debug information.
+    template<typename Part>
+    struct RangeOfRows
+    {
+        std::optional<Part> part;
+        int first = 0;
+        int end = 0;
+        GiveUp giveUp;
+    };
+
     // pass(part, first, end, progress) under a watch of the range's own where give-ups are relayed.
     template<typename Part, typename Pass>
     void passRange(const Pass &pass, Part &part, int first, int end, RowRangePass *reported, GiveUp &giveUp)
@@ -151,13 +162,7 @@ bool RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
         passRange(pass, part, 0, m_rowCount, this, giveUp);
         return !relayed(giveUp) && take(part);
     }
-    struct Range
-    {
-        std::optional<Part> part;
-        int first = 0;
-        int end = 0;
-        GiveUp giveUp;
-    };
+    using Range = RangeOfRows<Part>;
     const int rangeCount = (m_rowCount + m_rangeRows - 1) / m_rangeRows;
     // The calling thread makes ranges itself while it waits, so that a busy machine slows the
     // pass down to one pass at most.

@@ -469,6 +469,337 @@ QString ngramsText(int ngrams, int rows)
         .arg(formatInteger(ngrams, true), formatInteger(rows, true));
 }
 
+// One run over a table: its rows' n-grams counted, in ranges on threads where it is large, then
+// ordered and written as the table's rows.
+class NgramRun
+{
+public:
+    NgramRun(Transform &transform, const Dataset &input, ColumnIndex source, ColumnIndex sumColumn,
+             int minimumN, int maximumN, bool folding, bool recording, const Parameter &maxN)
+        : m_transform(transform)
+        , m_input(input)
+        , m_source(source)
+        , m_sumColumn(sumColumn)
+        , m_minimumN(minimumN)
+        , m_maximumN(maximumN)
+        , m_folding(folding)
+        , m_recording(recording)
+        , m_counted(!sumColumn.isValid())
+        , m_maxN(maxN)
+    { }
+
+    // Counts every row's n-grams; false, with the reason, where the table would be too large. A
+    // sum that the joins leave neither exact nor one of its rows in order is only had by counting
+    // the rows again in one pass.
+    bool count(QString &refusal)
+    {
+        if (countAll(true) && m_refusal.isEmpty()
+            && std::any_of(m_whole.sums.cbegin(), m_whole.sums.cend(),
+                           [](const RunningSum &total) { return !total.isKnown(); }))
+            countAll(false);
+        if (m_refusal.isEmpty())
+            m_refusal = tableRefusal(m_whole);
+        refusal = m_refusal;
+        return refusal.isEmpty();
+    }
+
+    // How many totals are too large to write: counts never are; sums may be.
+    int tooLargeTotals() const
+    {
+        int tooLarge = 0;
+        for (size_t ngram = 0; ngram < m_whole.sums.size(); ++ngram) {
+            if (resultNumberText(m_whole.sums[ngram].value()).isNull())
+                ++tooLarge;
+        }
+        return tooLarge;
+    }
+
+    // The table: the rows written, then ordered. The non-numeric values met are kept on nonNumeric.
+    Dataset table(int tooLarge)
+    {
+        bool orderedHere = false;
+        std::vector<int> ordered = order(tooLarge, orderedHere);
+        Dataset result;
+        writeRows(result);
+        result.selectRows(ordered);
+        std::vector<int> ngramOfRow;
+        if (orderedHere) {
+            ngramOfRow = std::move(ordered);
+        } else {
+            sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
+                     nullptr);
+            if (m_recording)
+                ngramOfRow = ngramsOfRows(result);
+        }
+        if (m_recording) {
+            for (int row = 0; row < result.rowCount(); ++row)
+                result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
+                                                       m_whole.sourceRows[size_t(ngramOfRow[size_t(row)])]);
+        }
+        return result;
+    }
+
+    const CellExamples &nonNumeric() const { return m_nonNumeric; }
+
+private:
+    // The table that the n-grams so far would make, checked against the ceiling with its sort.
+    QString tableRefusal(const NgramTally &tally) const
+    {
+        const qint64 rows = tally.counter.count();
+        const double working = 2.0 * double(tally.ngramCharacters) + double(rows) * NgramRowWorkingBytes;
+        return ResultSize(rows, 3, 0, working).refusal(ResultSize::parameterCause(m_maxN));
+    }
+
+    // Counts the n-grams of row r (cells) into tally; false where its text has too many of them.
+    bool countRow(NgramTally &tally, const Dataset::RowView &cells, int r) const
+    {
+        const QStringView text = cells.at(m_source.value()).trimmed();
+        if (text.isEmpty())
+            return true;
+        double value = 1.0;
+        QString sumText;
+        if (!m_counted) {
+            sumText = cells.at(m_sumColumn.value()).toString().trimmed();
+            bool ok = false;
+            value = parseDouble(sumText, true, true, &ok);
+            if (!ok) {
+                tally.nonNumeric.addMade([&] {
+                    return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
+                        .arg(sumText, m_input.columnName(m_sumColumn), QString::number(r + 1));
+                });
+                value = 0.0;
+            }
+        }
+        if (value == 0.0)
+            return true;
+        NgramCounter &counter = tally.counter;
+        const int wordCount = counter.setWords(text, m_folding);
+        // The n-grams of one long text can pass the ceiling before any of them is counted.
+        const WordSequenceCount made = countWordSequences(wordCount, m_minimumN, m_maximumN);
+        if (made.sequences > NgramsPerSizeCheck) {
+            tally.refusal
+                = ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
+                      .refusal(ResultSize::parameterCause(m_maxN));
+            if (!tally.refusal.isEmpty())
+                return false;
+        }
+        // Grouped by length, then by where they start, as wordSequences lists them.
+        for (int n = m_minimumN; m_minimumN >= 1 && n <= m_maximumN && n <= wordCount; ++n) {
+            for (int start = 0; start + n <= wordCount; ++start) {
+                bool added = false;
+                const int ngram = counter.find(start, n, &added);
+                if (added) {
+                    tally.addNew(m_recording);
+                    tally.ngramCharacters += counter.textLength(ngram);
+                }
+                if (m_counted)
+                    ++tally.counts[size_t(ngram)];
+                else
+                    tally.sums[size_t(ngram)].add(value, sumText);
+                if (m_recording && tally.lastSourceRow[size_t(ngram)] != r) {
+                    tally.lastSourceRow[size_t(ngram)] = r;
+                    tally.sourceRows[size_t(ngram)].append(RowIndex(r));
+                }
+            }
+        }
+        return true;
+    }
+
+    // The rows are counted in ranges on the task pool where the table is large and mayShare, the
+    // ranges' n-grams then joined in row order, many ranges at a time.
+    bool countAll(bool mayShare)
+    {
+        m_whole = NgramTally(!m_counted);
+        m_nonNumeric = CellExamples {5};
+        m_refusal.clear();
+        RowRangePass pass(m_transform, m_input, mayShare);
+        m_threads = pass.threads();
+        const Dataset &table = pass.table();
+        // What the ranges counted, in row order, the first of them the ranges joined so far.
+        m_taken.clear();
+        m_joinedNgrams = 0;
+        m_waitingNgrams = 0;
+        int nextSizeCheck = 0;
+        const bool passed
+            = pass.run([&](int, int) { return NgramTally(!m_counted); },
+                       [&](NgramTally &tally, int first, int end, const RowRangePass::RowProgress &progress) {
+                           Dataset::RowWalk rows(table, RowIndex(first));
+                           for (int r = first; r < end; ++r) {
+                               if (!progress.atRow(r) || !countRow(tally, rows.next(), r))
+                                   return;
+                               // The calling thread counting alone checks the table as it grows.
+                               if (progress.isReported() && tally.counter.count() >= nextSizeCheck) {
+                                   tally.refusal = tableRefusal(tally);
+                                   if (!tally.refusal.isEmpty())
+                                       return;
+                                   nextSizeCheck = tally.counter.count() + NgramsPerSizeCheck;
+                               }
+                           }
+                       },
+                       [&](NgramTally &tally) { return take(tally); }, 0.0, ReadingShare);
+        if (m_refusal.isEmpty() && !m_taken.empty())
+            joinTaken();
+        if (!m_taken.empty())
+            m_whole = std::move(m_taken.front());
+        m_taken.clear();
+        return passed;
+    }
+
+    // Takes a range's n-grams, in row order; false where the table would be too large.
+    bool take(NgramTally &tally)
+    {
+        m_nonNumeric.addLater(tally.nonNumeric);
+        m_refusal = tally.refusal;
+        m_waitingNgrams += size_t(tally.counter.count());
+        m_taken.push_back(std::move(tally));
+        tally = NgramTally();
+        if (m_refusal.isEmpty() && m_taken.size() > JoinedRanges && m_waitingNgrams >= m_joinedNgrams)
+            joinTaken();
+        return m_refusal.isEmpty();
+    }
+
+    // Joins the ranges taken into the first of them, and checks the table they make.
+    void joinTaken()
+    {
+        if (m_taken.size() > 1) {
+            NgramTally joined = NgramJoin::joined(m_taken, m_recording, m_threads);
+            m_taken.clear();
+            m_taken.push_back(std::move(joined));
+            Platform::returnFreedMemory();
+        }
+        m_joinedNgrams = size_t(m_taken.front().counter.count());
+        m_waitingNgrams = 0;
+        m_refusal = tableRefusal(m_taken.front());
+    }
+
+    // The n-grams in the table's order where it is known here (orderedHere): longer first, then
+    // the larger count, then in word order. Else the order the sort of the written rows starts
+    // from. The sort keeps the order of rows that tie, the n-grams' word lists word by word, and
+    // reads the first rows to tell how to compare each column. Words hold no character below the
+    // space that joins them, so the n-grams' texts compare as their word lists do: where the first
+    // of them are not numbers and the totals are counts, the table's order is that of the word
+    // lists by length and count, and the table needs no sort. Else, where those first texts are
+    // not numbers and every total is one, no two rows tie in the sort: only the first rows need
+    // the order of the word lists.
+    std::vector<int> order(int tooLarge, bool &orderedHere) const
+    {
+        const NgramCounter &counter = m_whole.counter;
+        std::vector<int> rank = counter.wordRanks(m_threads);
+        std::vector<int> ordered(size_t(counter.count()));
+        std::iota(ordered.begin(), ordered.end(), 0);
+        const auto firstRead = ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count());
+        std::partial_sort(ordered.begin(), firstRead, ordered.end(),
+                          [&](int a, int b) { return counter.before(a, b, rank); });
+        const bool textsCompared = !readsAsNumbers(counter, ordered);
+        orderedHere = m_counted && textsCompared;
+        if (orderedHere) {
+            std::vector<int>().swap(ordered);
+            return counter.ordered(
+                rank,
+                [&](int ngram) {
+                    return ~((quint64(counter.length(ngram)) << 48) | quint64(m_whole.counts[size_t(ngram)]));
+                },
+                m_threads);
+        }
+        if (tooLarge > 0 || !textsCompared) {
+            std::vector<int>().swap(ordered);
+            return counter.ordered(
+                rank, [](int) { return quint64(0); }, m_threads);
+        }
+        // The first rows in word order, the others in the n-grams' own order.
+        std::sort(firstRead, ordered.end());
+        return ordered;
+    }
+
+    // The rows, in parts on threads, each part's blocks joining the result in order: written in
+    // the n-grams' own order, read one after another, to be picked in the table's.
+    void writeRows(Dataset &result) const
+    {
+        const NgramCounter &counter = m_whole.counter;
+        result.setColumnCount(3);
+        const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
+        const NumberWriter numbers;
+        // The texts of the lengths and of the smaller counts, made once.
+        std::vector<QString> lengthTexts;
+        const IntegerWriter integers;
+        for (int n = 0; n <= m_maximumN; ++n)
+            lengthTexts.push_back(integers.write(n));
+        std::vector<QString> countTexts;
+        for (int c = 0; m_counted && c < 1024; ++c)
+            countTexts.push_back(numbers.writeResult(c));
+        const auto writePart = [&](std::vector<TextBlock> &blocks, int first, int end) {
+            RowBlockWriter rows(blocks);
+            std::vector<QChar> buffer;
+            for (int ngram = first; ngram < end; ++ngram) {
+                rows.appendCell(counter.text(ngram, buffer));
+                rows.appendCell(lengthTexts[size_t(counter.length(ngram))]);
+                if (m_counted && m_whole.counts[size_t(ngram)] < qint64(countTexts.size()))
+                    rows.appendCell(countTexts[size_t(m_whole.counts[size_t(ngram)])]);
+                else
+                    rows.appendCell(numbers.writeResult(m_whole.total(ngram)));
+                rows.endRow();
+            }
+            rows.finish();
+        };
+        const int parts = (counter.count() + WrittenTogether - 1) / WrittenTogether;
+        std::vector<std::vector<TextBlock>> written(static_cast<size_t>(parts));
+        std::vector<std::future<void>> done;
+        TaskPool pool(std::clamp(parts - 1, 1, m_threads));
+        for (int k = 1; k < parts; ++k) {
+            done.push_back(pool.start([&, k] {
+                writePart(written[size_t(k)], k * WrittenTogether,
+                          std::min(counter.count(), (k + 1) * WrittenTogether));
+            }));
+        }
+        for (int k = 0; k < parts; ++k) {
+            const int first = k * WrittenTogether;
+            const int end = std::min(counter.count(), first + WrittenTogether);
+            for (int i = first; i < end; i = int(writing.dueAfter(i)))
+                m_transform.emitProgress(writing, i);
+            if (k == 0)
+                writePart(written[0], first, end);
+            else
+                done[size_t(k - 1)].get();
+            for (TextBlock &block : written[size_t(k)])
+                result.appendTextRows(std::move(block));
+            written[size_t(k)] = std::vector<TextBlock>();
+        }
+    }
+
+    // The n-gram of each row of the sorted table, found by its text.
+    std::vector<int> ngramsOfRows(const Dataset &result) const
+    {
+        const NgramCounter &counter = m_whole.counter;
+        QHash<QString, int> ngramOfText;
+        for (int ngram = 0; ngram < counter.count(); ++ngram)
+            ngramOfText.insert(counter.text(ngram), ngram);
+        std::vector<int> ngramOfRow;
+        for (int row = 0; row < result.rowCount(); ++row)
+            ngramOfRow.push_back(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))));
+        return ngramOfRow;
+    }
+
+    Transform &m_transform;
+    const Dataset &m_input;
+    const ColumnIndex m_source;
+    const ColumnIndex m_sumColumn;
+    const int m_minimumN;
+    const int m_maximumN;
+    const bool m_folding;
+    const bool m_recording;
+    const bool m_counted;
+    const Parameter &m_maxN;
+
+    NgramTally m_whole;
+    CellExamples m_nonNumeric {5};
+    QString m_refusal;
+    int m_threads = 1;
+    // While counting: the ranges taken and not yet joined, after the joined ones.
+    std::vector<NgramTally> m_taken;
+    size_t m_joinedNgrams = 0;
+    size_t m_waitingNgrams = 0;
+};
+
 } // namespace
 
 TransformNgram::TransformNgram()
@@ -568,272 +899,31 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     const int minimumN = minN->intValue();
     const int maximumN = maxN->intValue();
-    const bool folding = !caseSensitive->boolValue();
-    const bool recording = drilldown->boolValue();
-    const bool counted = !sumColumn.isValid();
-    const int rowCount = input.rowCount();
-    // The table has a row per distinct n-gram, which only the reading finds: the table that the
-    // n-grams so far would make is checked against the ceiling, with its sort, as they come where
-    // one range counts them, else at each join of the ranges.
-    const auto tableRefusal = [&](const NgramTally &tally) {
-        const qint64 rows = tally.counter.count();
-        const double working = 2.0 * double(tally.ngramCharacters) + double(rows) * NgramRowWorkingBytes;
-        return ResultSize(rows, 3, 0, working).refusal(ResultSize::parameterCause(*maxN));
-    };
-    // Counts the n-grams of row r (cells) into tally; false where its text has too many of them.
-    const auto countRow = [&](NgramTally &tally, const Dataset::RowView &cells, int r) {
-        const QStringView text = cells.at(source.value()).trimmed();
-        if (text.isEmpty())
-            return true;
-        double value = 1.0;
-        QString sumText;
-        if (!counted) {
-            sumText = cells.at(sumColumn.value()).toString().trimmed();
-            bool ok = false;
-            value = parseDouble(sumText, true, true, &ok);
-            if (!ok) {
-                tally.nonNumeric.addMade([&] {
-                    return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
-                        .arg(sumText, input.columnName(sumColumn), QString::number(r + 1));
-                });
-                value = 0.0;
-            }
-        }
-        if (value == 0.0)
-            return true;
-        NgramCounter &counter = tally.counter;
-        const int wordCount = counter.setWords(text, folding);
-        // The n-grams of one long text can pass the ceiling before any of them is counted.
-        const WordSequenceCount made = countWordSequences(wordCount, minimumN, maximumN);
-        if (made.sequences > NgramsPerSizeCheck) {
-            tally.refusal
-                = ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
-                      .refusal(ResultSize::parameterCause(*maxN));
-            if (!tally.refusal.isEmpty())
-                return false;
-        }
-        // Grouped by length, then by where they start, as wordSequences lists them.
-        for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= wordCount; ++n) {
-            for (int start = 0; start + n <= wordCount; ++start) {
-                bool added = false;
-                const int ngram = counter.find(start, n, &added);
-                if (added) {
-                    tally.addNew(recording);
-                    tally.ngramCharacters += counter.textLength(ngram);
-                }
-                if (counted)
-                    ++tally.counts[size_t(ngram)];
-                else
-                    tally.sums[size_t(ngram)].add(value, sumText);
-                if (recording && tally.lastSourceRow[size_t(ngram)] != r) {
-                    tally.lastSourceRow[size_t(ngram)] = r;
-                    tally.sourceRows[size_t(ngram)].append(RowIndex(r));
-                }
-            }
-        }
-        return true;
-    };
-    // The rows are counted in ranges on the task pool where the table is large, the ranges'
-    // n-grams then joined in row order, many ranges at a time. A sum that the joins leave neither
-    // exact nor one of its rows in order is only had by counting the rows again in one pass.
-    NgramTally whole;
-    CellExamples nonNumeric {5};
-    QString refusal;
-    int threads = 1;
-    const auto countAll = [&](bool mayShare) {
-        whole = NgramTally(!counted);
-        nonNumeric = CellExamples {5};
-        refusal.clear();
-        RowRangePass pass(*this, input, mayShare);
-        threads = pass.threads();
-        const Dataset &table = pass.table();
-        // What the ranges counted, in row order, the first of them the ranges joined so far.
-        std::vector<NgramTally> taken;
-        size_t joinedNgrams = 0;
-        size_t waitingNgrams = 0;
-        const auto join = [&] {
-            if (taken.size() > 1) {
-                NgramTally joined = NgramJoin::joined(taken, recording, threads);
-                taken.clear();
-                taken.push_back(std::move(joined));
-                Platform::returnFreedMemory();
-            }
-            joinedNgrams = size_t(taken.front().counter.count());
-            waitingNgrams = 0;
-            refusal = tableRefusal(taken.front());
-        };
-        int nextSizeCheck = 0;
-        const bool passed = pass.run(
-            [&](int, int) { return NgramTally(!counted); },
-            [&](NgramTally &tally, int first, int end, const RowRangePass::RowProgress &progress) {
-                Dataset::RowWalk rows(table, RowIndex(first));
-                for (int r = first; r < end; ++r) {
-                    if (!progress.atRow(r) || !countRow(tally, rows.next(), r))
-                        return;
-                    // The calling thread counting alone checks the table as it grows.
-                    if (progress.isReported() && tally.counter.count() >= nextSizeCheck) {
-                        tally.refusal = tableRefusal(tally);
-                        if (!tally.refusal.isEmpty())
-                            return;
-                        nextSizeCheck = tally.counter.count() + NgramsPerSizeCheck;
-                    }
-                }
-            },
-            [&](NgramTally &tally) {
-                nonNumeric.addLater(tally.nonNumeric);
-                refusal = tally.refusal;
-                waitingNgrams += size_t(tally.counter.count());
-                taken.push_back(std::move(tally));
-                tally = NgramTally();
-                if (refusal.isEmpty() && taken.size() > JoinedRanges && waitingNgrams >= joinedNgrams)
-                    join();
-                return refusal.isEmpty();
-            },
-            0.0, ReadingShare);
-        if (refusal.isEmpty() && !taken.empty())
-            join();
-        if (!taken.empty())
-            whole = std::move(taken.front());
-        return passed;
-    };
+    NgramRun run(*this, input, source, sumColumn, minimumN, maximumN, !caseSensitive->boolValue(),
+                 drilldown->boolValue(), *maxN);
     int processed = 0;
+    QString refusal;
     if (maximumN < minimumN) {
         m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
     } else {
-        if (countAll(true) && refusal.isEmpty()
-            && std::any_of(whole.sums.cbegin(), whole.sums.cend(),
-                           [](const RunningSum &total) { return !total.isKnown(); }))
-            countAll(false);
-        processed = rowCount;
+        run.count(refusal);
+        processed = input.rowCount();
     }
-    if (refusal.isEmpty())
-        refusal = tableRefusal(whole);
     if (!refusal.isEmpty()) {
         m_warningMessages.append(refusal);
         if (error)
             *error = true;
         return Dataset();
     }
-    const NgramCounter &counter = whole.counter;
-
-    // Counts are never too large to write; sums may be.
-    int tooLarge = 0;
-    for (size_t ngram = 0; ngram < whole.sums.size(); ++ngram) {
-        if (resultNumberText(whole.sums[ngram].value()).isNull())
-            ++tooLarge;
-    }
-    // The sort keeps the order of rows that tie, the n-grams' word lists word by word, and reads
-    // the first rows to tell how to compare each column. Words hold no character below the space
-    // that joins them, so the n-grams' texts compare as their word lists do: where the first of
-    // them are not numbers and the totals are counts, the table's order is that of the word lists
-    // by length and count, and the table needs no sort. Else, where those first texts are not
-    // numbers and every total is one, no two rows tie in the sort: only the first rows need the
-    // order of the word lists.
-    std::vector<int> rank = counter.wordRanks(threads);
-    std::vector<int> ordered(size_t(counter.count()));
-    std::iota(ordered.begin(), ordered.end(), 0);
-    const auto firstRead = ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count());
-    std::partial_sort(ordered.begin(), firstRead, ordered.end(),
-                      [&](int a, int b) { return counter.before(a, b, rank); });
-    const bool textsCompared = !readsAsNumbers(counter, ordered);
-    const bool orderedHere = counted && textsCompared;
-    if (orderedHere || tooLarge > 0 || !textsCompared)
-        std::vector<int>().swap(ordered);
-    if (orderedHere) {
-        // Longer first, then the larger count, then in word order.
-        ordered = counter.ordered(
-            rank,
-            [&](int ngram) {
-                return ~((quint64(counter.length(ngram)) << 48) | quint64(whole.counts[size_t(ngram)]));
-            },
-            threads);
-    } else if (tooLarge > 0 || !textsCompared) {
-        ordered = counter.ordered(
-            rank, [](int) { return quint64(0); }, threads);
-    } else {
-        // The first rows in word order, the others in the n-grams' own order.
-        std::sort(firstRead, ordered.end());
-    }
-    std::vector<int>().swap(rank);
-
-    // The rows, in parts on threads, each part's blocks joining the result in order: written in
-    // the n-grams' own order, read one after another, then picked in the table's.
-    result.setColumnCount(3);
-    const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
-    const NumberWriter numbers;
-    // The texts of the lengths and of the smaller counts, made once.
-    std::vector<QString> lengthTexts;
-    const IntegerWriter integers;
-    for (int n = 0; n <= maximumN; ++n)
-        lengthTexts.push_back(integers.write(n));
-    std::vector<QString> countTexts;
-    for (int c = 0; counted && c < 1024; ++c)
-        countTexts.push_back(numbers.writeResult(c));
-    const auto writePart = [&](std::vector<TextBlock> &blocks, int first, int end) {
-        RowBlockWriter rows(blocks);
-        std::vector<QChar> buffer;
-        for (int ngram = first; ngram < end; ++ngram) {
-            rows.appendCell(counter.text(ngram, buffer));
-            rows.appendCell(lengthTexts[size_t(counter.length(ngram))]);
-            if (counted && whole.counts[size_t(ngram)] < qint64(countTexts.size()))
-                rows.appendCell(countTexts[size_t(whole.counts[size_t(ngram)])]);
-            else
-                rows.appendCell(numbers.writeResult(whole.total(ngram)));
-            rows.endRow();
-        }
-        rows.finish();
-    };
-    {
-        const int parts = (counter.count() + WrittenTogether - 1) / WrittenTogether;
-        std::vector<std::vector<TextBlock>> written(static_cast<size_t>(parts));
-        std::vector<std::future<void>> done;
-        TaskPool pool(std::clamp(parts - 1, 1, threads));
-        for (int k = 1; k < parts; ++k) {
-            done.push_back(pool.start([&, k] {
-                writePart(written[size_t(k)], k * WrittenTogether,
-                          std::min(counter.count(), (k + 1) * WrittenTogether));
-            }));
-        }
-        for (int k = 0; k < parts; ++k) {
-            const int first = k * WrittenTogether;
-            const int end = std::min(counter.count(), first + WrittenTogether);
-            for (int i = first; i < end; i = int(writing.dueAfter(i)))
-                emitProgress(writing, i);
-            if (k == 0)
-                writePart(written[0], first, end);
-            else
-                done[size_t(k - 1)].get();
-            for (TextBlock &block : written[size_t(k)])
-                result.appendTextRows(std::move(block));
-            written[size_t(k)] = std::vector<TextBlock>();
-        }
-    }
-    result.selectRows(ordered);
-    std::vector<int> ngramOfRow;
-    if (orderedHere) {
-        ngramOfRow = std::move(ordered);
-    } else {
-        sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
-                 nullptr);
-        if (recording) {
-            QHash<QString, int> ngramOfText;
-            for (int ngram = 0; ngram < counter.count(); ++ngram)
-                ngramOfText.insert(counter.text(ngram), ngram);
-            for (int row = 0; row < result.rowCount(); ++row)
-                ngramOfRow.push_back(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))));
-        }
-    }
-    if (recording) {
-        for (int row = 0; row < result.rowCount(); ++row)
-            result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
-                                                   whole.sourceRows[size_t(ngramOfRow[size_t(row)])]);
-    }
+    const int tooLarge = run.tooLargeTotals();
+    result = run.table(tooLarge);
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");
     result.setHeader({ngramsHeader, QStringLiteral("Words"), totalHeader});
 
     if (tooLarge > 0)
         m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
+    const CellExamples &nonNumeric = run.nonNumeric();
     m_warningMessages.append(nonNumeric.block(
         QStringLiteral("'%1' non-numeric %2:")
             .arg(QString::number(nonNumeric.count()), CellExamples::valueNoun(nonNumeric.count())),
