@@ -2,6 +2,7 @@
 
 #include "core/batchpipeline.h"
 #include "core/numbers.h"
+#include "core/sortonthreads.h"
 #include "core/taskpool.h"
 #include "core/textblock.h"
 #include "core/textnumbers.h"
@@ -30,46 +31,6 @@ QString countedText(int resultRows, int sourceRows)
 {
     return QStringLiteral("%1 counted from %2 rows")
         .arg(formatInteger(resultRows, true), formatInteger(sourceRows, true));
-}
-
-// Sorts items by less, a total order, in parts on threads, merged in pairs on threads; on the
-// calling thread where there is one.
-template<typename Less>
-void sortOnThreads(std::vector<int> &items, const Less &less, int threads)
-{
-    if (threads <= 1) {
-        std::sort(items.begin(), items.end(), less);
-        return;
-    }
-    const size_t size = items.size();
-    const size_t parts = size_t(threads);
-    std::vector<size_t> bounds;
-    for (size_t i = 0; i <= parts; ++i)
-        bounds.push_back(size * i / parts);
-    TaskPool pool(threads);
-    pool.runEach(threads, [&](int i) {
-        std::sort(items.begin() + qsizetype(bounds[size_t(i)]),
-                  items.begin() + qsizetype(bounds[size_t(i) + 1]), less);
-    });
-    std::vector<int> merged(size);
-    while (bounds.size() > 2) {
-        const size_t count = bounds.size() - 1;
-        std::vector<size_t> fewer;
-        for (size_t i = 0; i < count; i += 2)
-            fewer.push_back(bounds[i]);
-        fewer.push_back(size);
-        pool.runEach(int(fewer.size() - 1), [&](int pair) {
-            const size_t i = size_t(pair) * 2;
-            const size_t first = bounds[i];
-            const size_t middle = bounds[i + 1];
-            const size_t end = i + 2 <= count ? bounds[i + 2] : middle;
-            std::merge(items.begin() + qsizetype(first), items.begin() + qsizetype(middle),
-                       items.begin() + qsizetype(middle), items.begin() + qsizetype(end),
-                       merged.begin() + qsizetype(first), less);
-        });
-        items.swap(merged);
-        bounds.swap(fewer);
-    }
 }
 
 // One count of a column's texts: the texts numbered in the order they are first met, their rows
