@@ -1601,17 +1601,28 @@ print(json.dumps([[cell.value if cell.value is not None else "" for cell in row]
 
 void TestExcelAccess::rangesOnThreadsMatchOnePass_data()
 {
+    QTest::addColumn<FileType>("type");
     QTest::addColumn<int>("rangeRows");
     QTest::addColumn<qint64>("rangeBytes");
     QTest::addColumn<int>("threads");
     QTest::addColumn<double>("stopAt");
 
-    QTest::newRow("a row a range, one thread") << 1 << qint64(1 << 20) << 1 << -1.0;
-    QTest::newRow("two rows a range, three threads") << 2 << qint64(1 << 20) << 3 << -1.0;
-    QTest::newRow("seven rows a range, three threads") << 7 << qint64(1 << 20) << 3 << -1.0;
-    QTest::newRow("cut by bytes, one thread") << 64 << qint64(1) << 1 << -1.0;
-    QTest::newRow("cut by bytes, three threads") << 64 << qint64(900) << 3 << -1.0;
-    QTest::newRow("stopped, three threads") << 5 << qint64(1 << 20) << 3 << 0.4;
+    QTest::newRow("a row a range, one thread") << FileType::ExcelXlsx << 1 << qint64(1 << 20) << 1 << -1.0;
+    QTest::newRow("two rows a range, three threads")
+        << FileType::ExcelXlsx << 2 << qint64(1 << 20) << 3 << -1.0;
+    QTest::newRow("seven rows a range, three threads")
+        << FileType::ExcelXlsx << 7 << qint64(1 << 20) << 3 << -1.0;
+    QTest::newRow("cut by bytes, one thread") << FileType::ExcelXlsx << 64 << qint64(1) << 1 << -1.0;
+    QTest::newRow("cut by bytes, three threads") << FileType::ExcelXlsx << 64 << qint64(900) << 3 << -1.0;
+    QTest::newRow("stopped, three threads") << FileType::ExcelXlsx << 5 << qint64(1 << 20) << 3 << 0.4;
+    // Binary workbooks group rows in blocks of 32, which ranges of other sizes cut.
+    QTest::newRow(".xls, a row a range, one thread")
+        << FileType::ExcelXls << 1 << qint64(1 << 20) << 1 << -1.0;
+    QTest::newRow(".xls, seven rows a range, three threads")
+        << FileType::ExcelXls << 7 << qint64(1 << 20) << 3 << -1.0;
+    QTest::newRow(".xls, 45 rows a range, two threads")
+        << FileType::ExcelXls << 45 << qint64(1 << 20) << 2 << -1.0;
+    QTest::newRow(".xls, stopped, three threads") << FileType::ExcelXls << 5 << qint64(1 << 20) << 3 << 0.4;
 }
 
 // A dataset's rows made in ranges on threads write the workbook that one pass writes, entry for
@@ -1619,6 +1630,7 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass_data()
 // the save runs in ranges of the same rows: the same used range, counts and warnings.
 void TestExcelAccess::rangesOnThreadsMatchOnePass()
 {
+    QFETCH(FileType, type);
     QFETCH(int, rangeRows);
     QFETCH(qint64, rangeBytes);
     QFETCH(int, threads);
@@ -1644,9 +1656,11 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
             continue;
         }
         const QString text = texts.at(r % texts.size());
-        values.append({text, r % 13 == 7 ? QString("n/a") : QString::number(r * 0.25), r % 3 ? "05/06/2024" : text,
-                       r % 4 ? "=A1+" + QString::number(r) : text, "https://example.com/" + QString::number(r)});
-        if (r == 9 || r == 2001)
+        values.append({text, r % 13 == 7 ? QString("n/a") : QString::number(r * 0.25),
+                       r % 3 ? "05/06/2024" : text, r % 4 ? "=A1+" + QString::number(r) : text,
+                       "https://example.com/" + QString::number(r)});
+        // A binary workbook cuts them, and says so as a failure.
+        if ((r == 9 || r == 2001) && type == FileType::ExcelXlsx)
             values.last()[r % 5] = tooLong;
     }
     const Dataset dataset = table({"text", "number", "date", "formula", "link"}, values);
@@ -1654,35 +1668,38 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
                                           {2, ExcelCellType::Date},
                                           {3, ExcelCellType::Formula},
                                           {4, ExcelCellType::Hyperlink}};
-    const auto write = [&](const RunContext::ParallelWriting &chosen, const RunContext::ParallelRowPasses &survey,
-                           const QString &file, QList<double> *fractions, QStringList *warnings) {
-        const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
-        const RunContext::ParallelRowPasses passes = RunContext::current().parallelRowPasses;
-        RunContext::current().parallelWriting = chosen;
-        RunContext::current().parallelRowPasses = survey;
-        StoppingProgress progress(stopAt);
-        QString error;
-        const bool written = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, dataset, types,
-                                             {{2, "dd/MM/yyyy"}}, true, error, &progress, warnings);
-        RunContext::current().parallelWriting = writing;
-        RunContext::current().parallelRowPasses = passes;
-        setStopRequested(false);
-        *fractions = progress.fractions;
-        return written;
-    };
+    const auto write
+        = [&](const RunContext::ParallelWriting &chosen, const RunContext::ParallelRowPasses &survey,
+              const QString &file, QList<double> *fractions, QStringList *warnings) {
+              const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+              const RunContext::ParallelRowPasses passes = RunContext::current().parallelRowPasses;
+              RunContext::current().parallelWriting = chosen;
+              RunContext::current().parallelRowPasses = survey;
+              StoppingProgress progress(stopAt);
+              QString error;
+              const bool written = writeExcelSheet(type, file, "Data", false, false, dataset, types,
+                                                   {{2, "dd/MM/yyyy"}}, true, error, &progress, warnings);
+              RunContext::current().parallelWriting = writing;
+              RunContext::current().parallelRowPasses = passes;
+              setStopRequested(false);
+              *fractions = progress.fractions;
+              return written;
+          };
     RunContext::ParallelWriting onePass;
     onePass.minimumRows = std::numeric_limits<int>::max();
     RunContext::ParallelRowPasses oneSurvey;
     oneSurvey.minimumRows = std::numeric_limits<int>::max();
     QList<double> onePassFractions, rangeFractions;
     QStringList onePassWarnings, rangeWarnings;
-    const QString once = path("once.xlsx");
-    const QString ranged = path("ranged.xlsx");
+    const QString extension = type == FileType::ExcelXls ? ".xls" : ".xlsx";
+    const QString once = path("once" + extension);
+    const QString ranged = path("ranged" + extension);
     QFile::remove(once);
     QFile::remove(ranged);
     const bool writtenOnce = write(onePass, oneSurvey, once, &onePassFractions, &onePassWarnings);
     QCOMPARE(write(RunContext::ParallelWriting {0, rangeRows, threads, rangeBytes},
-                   RunContext::ParallelRowPasses {0, rangeRows, threads}, ranged, &rangeFractions, &rangeWarnings),
+                   RunContext::ParallelRowPasses {0, rangeRows, threads}, ranged, &rangeFractions,
+                   &rangeWarnings),
              writtenOnce);
     QCOMPARE(rangeFractions, onePassFractions);
     QCOMPARE(rangeWarnings, onePassWarnings);
@@ -1690,6 +1707,11 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
     if (!writtenOnce) {
         QVERIFY(!QFile::exists(once));
         QVERIFY(!QFile::exists(ranged));
+        return;
+    }
+    if (type == FileType::ExcelXls) {
+        QCOMPARE(fileBytes(ranged), fileBytes(once));
+        QCOMPARE(read(type, ranged, "Data").rowCount(), 2491);
         return;
     }
     ZipArchive expected, actual;
@@ -1705,9 +1727,10 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
     QVERIFY(expected.read("xl/worksheets/sheet1.xml").contains("&#13;\n"));
     QVERIFY(expected.read("xl/worksheets/sheet1.xml").contains("<dimension ref=\"A1:E2491\"/>"));
     QCOMPARE(onePassWarnings.size(), 1);
-    QVERIFY2(onePassWarnings.first().startsWith("2 value(s) longer than 32767 characters were written whole, the "
-                                                "first in sheet row 11, column 5"),
-             qPrintable(onePassWarnings.first()));
+    QVERIFY2(
+        onePassWarnings.first().startsWith("2 value(s) longer than 32767 characters were written whole, the "
+                                           "first in sheet row 11, column 5"),
+        qPrintable(onePassWarnings.first()));
 }
 
 // A termination signal during a save stops it as Stop does: the copy made beside the target is

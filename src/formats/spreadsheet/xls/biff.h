@@ -238,9 +238,12 @@ class StreamWriter
 public:
     int size() const { return m_data.size(); }
     const QByteArray &data() const { return m_data; }
+    // For what is filled in after it was written.
+    QByteArray &bytes() { return m_data; }
     // Data longer than maxRecordData is split into Continue records.
     void record(quint16 type, const QByteArray &data);
     void raw(const QByteArray &bytes) { m_data += bytes; }
+    void raw(const char *bytes, int size) { m_data.append(bytes, size); }
     // Appends the header of a record of length bytes, at most maxRecordData, and room for its
     // data, which the caller writes where this points.
     uchar *append(quint16 type, int length);

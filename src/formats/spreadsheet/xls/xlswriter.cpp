@@ -8,8 +8,11 @@
 #include "../sheetrows.h"
 #include "biff.h"
 #include "compoundfile.h"
+#include "core/batchpipeline.h"
+#include "core/runcontext.h"
 #include "core/textnumbers.h"
 #include "formats/output/textwriters.h"
+#include "services/memoryguard.h"
 #include "xlssource.h"
 
 #include <QFile>
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -60,6 +64,72 @@ QByteArray bof(quint16 kind)
     return data.data();
 }
 
+// A string cell's record written before the string is numbered: where its index goes.
+struct PendingString
+{
+    int at;
+    uint hash;
+    QString text;
+};
+
+// The records of some rows of a sheet, made on a thread of the pool where they are a range of
+// many: each row's record, and its cells' records, which row r's end at cellEnds[r].
+struct XlsRowBatch
+{
+    SheetRowRange range;
+    StreamWriter rowRecords;
+    StreamWriter cells;
+    std::vector<int> cellEnds;
+    std::vector<PendingString> strings;
+
+    void clear()
+    {
+        rowRecords.clear();
+        cells.clear();
+        cellEnds.clear();
+        strings.clear();
+    }
+};
+
+// Rows in blocks: the records of up to 32 rows, then their cells, which wait meanwhile. Rows
+// made in ranges form the blocks that one pass forms.
+class XlsRowBlocks
+{
+public:
+    explicit XlsRowBlocks(StreamWriter &stream)
+        : m_stream(stream)
+    {
+        m_cells.reserve(1 << 16);
+    }
+    void add(const XlsRowBatch &batch)
+    {
+        const char *rowRecords = batch.rowRecords.data().constData();
+        const char *cells = batch.cells.data().constData();
+        int cellsFrom = 0;
+        for (size_t r = 0; r < batch.cellEnds.size(); ++r) {
+            m_stream.raw(rowRecords + r * rowRecordBytes, rowRecordBytes);
+            m_cells.raw(cells + cellsFrom, batch.cellEnds[r] - cellsFrom);
+            cellsFrom = batch.cellEnds[r];
+            if (++m_rows == rowsPerBlock)
+                finish();
+        }
+    }
+    // Ends the block begun.
+    void finish()
+    {
+        m_stream.raw(m_cells.data());
+        m_cells.clear();
+        m_rows = 0;
+    }
+
+    static constexpr int rowRecordBytes = 20;
+
+private:
+    StreamWriter &m_stream;
+    StreamWriter m_cells;
+    int m_rows = 0;
+};
+
 class XlsWriter
 {
 public:
@@ -72,14 +142,19 @@ public:
     QVector<QByteArray> workbookStream();
 
 private:
-    int stringIndex(const QString &text);
+    int stringIndex(const QString &text, uint hash);
+    // Numbers the strings of records, in order, and writes their indexes in.
+    void numberStrings(XlsRowBatch &batch);
     int formatIndex(const Format *format) const;
     QByteArray globals(const QVector<quint32> &sheetOffsets);
     void writeSharedStrings(StreamWriter &stream);
     QByteArray fontData(const Font &font) const;
     QByteArray formatData(const Format &format) const;
     QByteArray sheetStream(const Sheet *sheet, bool first);
-    void writeCell(StreamWriter &stream, int row, int column, const Cell &cell);
+    // The records of the rows walked, into batch. Only reads the writer.
+    void writeRows(SheetRowWalker &walker, XlsRowBatch &batch) const;
+    void writeCell(StreamWriter &stream, int row, int column, const Cell &cell,
+                   std::vector<PendingString> &strings) const;
     QByteArray hyperlinkData(const Hyperlink &link) const;
 
     const Book &m_book;
@@ -94,16 +169,31 @@ private:
     QVector<int> m_sheetOffsetPositions;
 };
 
-int XlsWriter::stringIndex(const QString &text)
+int XlsWriter::stringIndex(const QString &text, uint hash)
 {
     ++m_stringReferences;
-    const int number = m_stringNumbers.add(text, [&](QStringView) {
+    const int number = m_stringNumbers.add(text, hash, [&](QStringView) {
         m_strings.append(text);
         return QStringView(m_strings.constLast());
     });
     if (number == int(m_stringIndexes.size()))
         m_stringIndexes.push_back(m_strings.size() - 1);
     return m_stringIndexes[size_t(number)];
+}
+
+void XlsWriter::numberStrings(XlsRowBatch &batch)
+{
+    // The look-ups wait on memory: those a few strings ahead are asked for while one is made.
+    constexpr size_t ahead = 8;
+    std::vector<PendingString> &strings = batch.strings;
+    auto *data = reinterpret_cast<uchar *>(batch.cells.bytes().data());
+    for (size_t i = 0; i < strings.size(); ++i) {
+        if (i + ahead < strings.size())
+            m_stringNumbers.prefetch(strings[i + ahead].hash);
+        const PendingString &string = strings[i];
+        qToLittleEndian<quint32>(quint32(stringIndex(string.text, string.hash)), data + string.at);
+    }
+    strings.clear();
 }
 
 int XlsWriter::formatIndex(const Format *format) const
@@ -283,10 +373,11 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
     const int perBucket = std::max(8, int((m_strings.size() + 127) / 128));
     QVector<QPair<quint32, quint16>> buckets;
     QByteArray current = DataWriter().u32(m_stringReferences).u32(quint32(m_strings.size())).data();
+    current.reserve(maxRecordData + 8);
     quint16 type = Sst;
     auto flush = [&]() {
         stream.record(type, current);
-        current.clear();
+        current.resize(0);
         type = Continue;
     };
     for (int i = 0; i < m_strings.size(); ++i) {
@@ -298,7 +389,8 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
         if (i % perBucket == 0)
             buckets.append(
                 qMakePair(quint32(stream.size() + 4 + current.size()), quint16(4 + current.size())));
-        current += DataWriter().u16(quint16(text.size())).u8(compressed ? 0 : 1).data();
+        const char head[3] = {char(text.size() & 0xFF), char(text.size() >> 8), char(compressed ? 0 : 1)};
+        current.append(head, 3);
         int done = 0;
         while (done < text.size()) {
             const int space = (maxRecordData - current.size()) / unit;
@@ -316,14 +408,16 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
                 current.append(char(compressed ? 0 : 1));
                 continue;
             }
-            DataWriter chars;
-            for (int c = done; c < done + take; ++c) {
+            const int at = current.size();
+            current.resize(at + take * unit);
+            auto *out = reinterpret_cast<uchar *>(current.data()) + at;
+            const ushort *in = text.utf16() + done;
+            for (int c = 0; c < take; ++c) {
                 if (compressed)
-                    chars.u8(quint8(text.at(c).unicode()));
+                    out[c] = uchar(in[c]);
                 else
-                    chars.u16(text.at(c).unicode());
+                    qToLittleEndian<quint16>(in[c], out + 2 * c);
             }
-            current += chars.data();
             done += take;
         }
     }
@@ -335,7 +429,8 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
     stream.record(ExtSst, index.data());
 }
 
-void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell &cell)
+void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell &cell,
+                          std::vector<PendingString> &strings) const
 {
     const quint16 xf = quint16(formatIndex(cell.format));
     if (cell.hasFormula && !cell.formulaAttributes.isEmpty()) {
@@ -365,8 +460,11 @@ void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell 
     };
     switch (cell.type) {
     case CellType::String: {
-        const quint32 index = quint32(stringIndex(cell.text.left(32767)));
-        qToLittleEndian<quint32>(index, record(LabelSst, 4));
+        uchar *index = record(LabelSst, 4);
+        QString text = cell.text.left(32767);
+        const uint hash = TextNumbers::shortHashOf(text);
+        strings.push_back(
+            {int(index - reinterpret_cast<const uchar *>(stream.data().constData())), hash, std::move(text)});
         break;
     }
     case CellType::Number:
@@ -418,6 +516,35 @@ QByteArray XlsWriter::hyperlinkData(const Hyperlink &link) const
     return data.data();
 }
 
+void XlsWriter::writeRows(SheetRowWalker &walker, XlsRowBatch &batch) const
+{
+    while (walker.next()) {
+        const RowRecord record = walker.record() ? *walker.record() : RowRecord();
+        const std::vector<SheetRowWalker::Entry> &cells = walker.cells();
+        int firstColumn = 0, lastColumn = 0;
+        if (!cells.empty()) {
+            firstColumn = cells.front().column;
+            lastColumn = cells.back().column + 1;
+        }
+        const bool custom = record.height >= 0;
+        const quint32 options = quint32(record.outlineLevel & 0x07) | (record.hidden ? 0x20 : 0)
+            | (custom ? 0x40 : 0) | (record.format ? 0x80 : 0) | 0x100
+            | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
+        uchar *data = batch.rowRecords.append(Row, XlsRowBlocks::rowRecordBytes - 4);
+        qToLittleEndian<quint16>(quint16(walker.row()), data);
+        qToLittleEndian<quint16>(quint16(firstColumn), data + 2);
+        qToLittleEndian<quint16>(quint16(lastColumn), data + 4);
+        qToLittleEndian<quint16>(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255),
+                                 data + 6);
+        qToLittleEndian<quint32>(0, data + 8);
+        qToLittleEndian<quint32>(options, data + 12);
+        for (const SheetRowWalker::Entry &cell : cells)
+            writeCell(batch.cells, walker.row(), cell.column, *cell.cell, batch.strings);
+        batch.cellEnds.push_back(batch.cells.size());
+        MemoryGuard::check();
+    }
+}
+
 QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
 {
     const XlsSheetSource source = m_source ? m_source->sheets.value(sheet) : XlsSheetSource();
@@ -465,40 +592,49 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                       .u16(0)
                       .data());
 
-    // Rows in blocks: the row records of up to 32 rows, then their cells, which wait in a
-    // buffer of their own meanwhile.
-    SheetRowWalker walker(*sheet);
-    StreamWriter blockCells;
-    blockCells.reserve(1 << 16);
-    for (bool more = true; more;) {
-        blockCells.clear();
-        for (int count = 0; count < rowsPerBlock && (more = walker.next()); ++count) {
-            const RowRecord record = walker.record() ? *walker.record() : RowRecord();
-            const std::vector<SheetRowWalker::Entry> &cells = walker.cells();
-            int firstColumn = 0, lastColumn = 0;
-            if (!cells.empty()) {
-                firstColumn = cells.front().column;
-                lastColumn = cells.back().column + 1;
-            }
-            const bool custom = record.height >= 0;
-            const quint32 options = quint32(record.outlineLevel & 0x07) | (record.hidden ? 0x20 : 0)
-                | (custom ? 0x40 : 0) | (record.format ? 0x80 : 0) | 0x100
-                | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
-            stream.record(Row,
-                          DataWriter()
-                              .u16(quint16(walker.row()))
-                              .u16(quint16(firstColumn))
-                              .u16(quint16(lastColumn))
-                              .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
-                              .u16(0)
-                              .u16(0)
-                              .u32(options)
-                              .data());
-            for (const SheetRowWalker::Entry &cell : cells)
-                writeCell(blockCells, walker.row(), cell.column, *cell.cell);
-        }
-        stream.raw(blockCells.data());
+    // Where the rows are many, ranges of them are made on threads and taken in order; each
+    // range's places are checked on this thread as it is taken, as one pass would check them.
+    XlsRowBlocks blocks(stream);
+    SheetRows *rows = sheet->streamedRows();
+    const RunContext &run = RunContext::current();
+    if (rows && run.sharesOut(ThreadWork::SheetRows, rows->placeCount())) {
+        const int placeCount = rows->placeCount();
+        const int rangePlaces = std::max(run.parallelWriting.batchRows, 1);
+        int nextPlace = 0;
+        int nextRow = INT_MIN;
+        // Last: its threads end before what their work uses goes.
+        BatchPipeline<XlsRowBatch> ranges(run.threadsFor(ThreadWork::SheetRows));
+        ranges.run(
+            [&](XlsRowBatch &batch) {
+                if (nextPlace >= placeCount)
+                    return false;
+                const int end = nextPlace + std::min(rangePlaces, placeCount - nextPlace);
+                batch.range = SheetRowRange {nextPlace, end, nextRow,
+                                             end < placeCount ? rows->placeRow(end) : INT_MAX};
+                nextPlace = end;
+                nextRow = batch.range.toRow;
+                return true;
+            },
+            [this, sheet](XlsRowBatch &batch) {
+                batch.clear();
+                SheetRowWalker walker(*sheet, batch.range);
+                writeRows(walker, batch);
+            },
+            [&](XlsRowBatch &batch) {
+                for (int place = batch.range.firstPlace; place < batch.range.endPlace; ++place)
+                    rows->beforePlace(place);
+                numberStrings(batch);
+                blocks.add(batch);
+                return true;
+            });
+    } else {
+        SheetRowWalker walker(*sheet);
+        XlsRowBatch batch;
+        writeRows(walker, batch);
+        numberStrings(batch);
+        blocks.add(batch);
     }
+    blocks.finish();
 
     stream.raw(source.drawing);
     if (m_source && !source.window.isEmpty()) {
