@@ -118,7 +118,9 @@ bool resolvesToOtherThanText(QStringView text)
         if (i == text.size() && digits > 0)
             return true;
     }
-    static const QRegularExpression types(QRegularExpression::anchoredPattern(QStringLiteral(
+    // One a thread: the writer's threads would otherwise share one expression, whose matches
+    // count its uses on one word of memory.
+    static thread_local const QRegularExpression types(QRegularExpression::anchoredPattern(QStringLiteral(
         // null and booleans, 1.1 and 1.2
         "~|null|Null|NULL"
         "|y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
