@@ -38,7 +38,8 @@ bool isUpperLetter(QChar c)
 
 const QRegularExpression &whiteSpaceRuns()
 {
-    static const QRegularExpression expression(QStringLiteral("\\s+"));
+    // One a thread: a shared expression takes a lock at every match.
+    static thread_local const QRegularExpression expression(QStringLiteral("\\s+"));
     return expression;
 }
 

@@ -37,7 +37,8 @@ bool hasLoneSurrogate(const QString &text)
 
 const QRegularExpression &nameWordExpression()
 {
-    static const QRegularExpression expression(QStringLiteral("[\\s,]+"));
+    // One a thread: a shared expression takes a lock at every match.
+    static thread_local const QRegularExpression expression(QStringLiteral("[\\s,]+"));
     return expression;
 }
 

@@ -24,9 +24,10 @@ namespace {
 constexpr int ReportedRows = 5;
 constexpr int ProgressRows = 1000;
 
+// The patterns are one a thread: a shared one takes a lock at every match.
 const QRegularExpression &emailPattern()
 {
-    static const QRegularExpression pattern(
+    static thread_local const QRegularExpression pattern(
         QStringLiteral(
             "(?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*|\"(?:[\\x01-\\x08"
             "\\x0b\\x0c\\x0e-\\x1f\\x21\\x23-\\x5b\\x5d-\\x7f]|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])*\")"
@@ -40,7 +41,7 @@ const QRegularExpression &emailPattern()
 
 const QRegularExpression &telephonePattern()
 {
-    static const QRegularExpression pattern(
+    static thread_local const QRegularExpression pattern(
         QStringLiteral("^(\\+\\d{1,2}\\s?)?1?\\-?\\.?\\s?\\(?\\d{3}\\)?[\\s.-]?\\d{3}[\\s.-]?\\d{4}$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
@@ -48,13 +49,13 @@ const QRegularExpression &telephonePattern()
 
 const QRegularExpression &doubleSpacePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(" {2,}"));
+    static thread_local const QRegularExpression pattern(QStringLiteral(" {2,}"));
     return pattern;
 }
 
 const QRegularExpression &blankPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s+$"));
+    static thread_local const QRegularExpression pattern(QStringLiteral("^\\s+$"));
     return pattern;
 }
 
