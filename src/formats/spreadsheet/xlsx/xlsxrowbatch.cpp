@@ -220,16 +220,22 @@ struct Tag
     bool empty = false;
     std::vector<Attribute> attributes;
 
-    const Attribute *attribute(const char *wanted) const
+    // Names given as literals, whose lengths are known without a look at every cell.
+    template<size_t Size>
+    const Attribute *attribute(const char (&wanted)[Size]) const
     {
-        const std::string_view key(wanted);
+        const std::string_view key(wanted, Size - 1);
         for (const Attribute &attribute : attributes) {
             if (attribute.name == key)
                 return &attribute;
         }
         return nullptr;
     }
-    bool is(const char *wanted) const { return localName == std::string_view(wanted); }
+    template<size_t Size>
+    bool is(const char (&wanted)[Size]) const
+    {
+        return localName == std::string_view(wanted, Size - 1);
+    }
 };
 
 } // namespace
