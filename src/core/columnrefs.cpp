@@ -108,10 +108,15 @@ QString replaceColumnReferences(const QHash<QString, ColumnIndex> &references, i
     return result;
 }
 
+bool mayHoldColumnReferences(const QString &text)
+{
+    return text.contains(ReferenceStart);
+}
+
 QString substituteColumnReferences(const Dataset &dataset, const QHash<QString, ColumnIndex> &references,
                                    RowIndex row, const QString &text)
 {
-    if (!text.contains(ReferenceStart))
+    if (!mayHoldColumnReferences(text))
         return text;
     const Dataset::RowView values = dataset.rowTexts(row);
     return replaceColumnReferences(

@@ -26,6 +26,10 @@ QString replaceColumnReferences(const QHash<QString, ColumnIndex> &references, i
                                 const QString &text,
                                 const std::function<QString(ColumnIndex, const QString &)> &replacement);
 
+// Whether text holds something that may be a reference: substituteColumnReferences gives any
+// other text back as it stands.
+bool mayHoldColumnReferences(const QString &text);
+
 // text with each reference to a column of dataset replaced by that column's value in row, in one
 // pass; references come from headerIndexHash.
 QString substituteColumnReferences(const Dataset &dataset, const QHash<QString, ColumnIndex> &references,

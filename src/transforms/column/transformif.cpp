@@ -98,25 +98,37 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     // table still in them.
     ColumnWritePass pass(*this, input, true);
     const Dataset &reads = pass.table();
-    const auto prepare = [&] {
+    // A value without references is the same text in every row: cells view it rather than each
+    // taking a copy, which the threads would count on one word of memory.
+    struct RangeState
+    {
         std::vector<std::vector<PreparedCondition>> branchTests;
+        QString substituted;
+    };
+    std::vector<char> branchRefers;
+    for (const IfBranch &branch : conditions.branches)
+        branchRefers.push_back(mayHoldColumnReferences(branch.value));
+    const bool elseRefers = mayHoldColumnReferences(conditions.elseValue);
+    const auto prepare = [&] {
+        RangeState state;
         for (const IfBranch &branch : conditions.branches) {
             std::vector<PreparedCondition> tests;
             for (const ColumnCondition &condition : branch.conditions)
                 tests.emplace_back(condition, reads, references, dateFormats, sensitive, false);
-            branchTests.push_back(std::move(tests));
+            state.branchTests.push_back(std::move(tests));
         }
-        return branchTests;
+        return state;
     };
     std::vector<char> matchedRows(static_cast<size_t>(rowCount), 0);
     RegexGiveUpWatch giveUps;
     pass.writeWith(
         result, target, prepare,
-        [&](std::vector<std::vector<PreparedCondition>> &branchTests, const Dataset::RowView &cells, int r) {
+        [&](RangeState &state, const Dataset::RowView &cells, int r) {
             const RowIndex row(r);
             const QString *value = &conditions.elseValue;
-            for (size_t b = 0; b < branchTests.size(); ++b) {
-                std::vector<PreparedCondition> &tests = branchTests[b];
+            bool valueRefers = elseRefers;
+            for (size_t b = 0; b < state.branchTests.size(); ++b) {
+                std::vector<PreparedCondition> &tests = state.branchTests[b];
                 if (tests.empty())
                     continue;
                 const bool holds = std::all_of(tests.begin(), tests.end(), [&](PreparedCondition &test) {
@@ -124,12 +136,16 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
                 });
                 if (holds) {
                     value = &conditions.branches.at(int(b)).value;
+                    valueRefers = branchRefers[b];
                     break;
                 }
             }
             if (value != &conditions.elseValue)
                 matchedRows[size_t(r)] = 1;
-            return substituteColumnReferences(reads, references, row, *value);
+            if (!valueRefers)
+                return QStringView(*value);
+            state.substituted = substituteColumnReferences(reads, references, row, *value);
+            return QStringView(state.substituted);
         },
         -1, &giveUps);
     if (giveUps.refuses(m_warningMessages, error))
