@@ -202,9 +202,29 @@ struct Dataset::BlockSet
     {
         if (picked)
             r = picks[size_t(r)];
-        const size_t b = size_t(std::upper_bound(ends.begin(), ends.end(), r) - ends.begin());
+        const size_t b = blockOf(r);
         const Block &block = blocks[b];
         return {block.rows.get(), block.first + r - (b == 0 ? 0 : ends[b - 1]), r};
+    }
+    // The block of base row r. Rows picked out of order each look for theirs, several times: the
+    // blocks mostly hold about as many rows as each other, so the look starts where that puts r
+    // and its neighbours before it searches.
+    size_t blockOf(int r) const
+    {
+        const size_t count = ends.size();
+        const size_t guess
+            = std::min(count - 1, size_t(qint64(r) * qint64(count) / std::max(ends.back(), 1)));
+        const auto holds = [&](size_t b) { return ends[b] > r && (b == 0 || ends[b - 1] <= r); };
+        if (holds(guess))
+            return guess;
+        if (ends[guess] <= r) {
+            if (guess + 1 < count && holds(guess + 1))
+                return guess + 1;
+            return size_t(std::upper_bound(ends.begin() + qptrdiff(guess) + 1, ends.end(), r) - ends.begin());
+        }
+        if (guess > 0 && holds(guess - 1))
+            return guess - 1;
+        return size_t(std::upper_bound(ends.begin(), ends.begin() + qptrdiff(guess), r) - ends.begin());
     }
     int baseCount() const { return ends.empty() ? 0 : ends.back(); }
 };
