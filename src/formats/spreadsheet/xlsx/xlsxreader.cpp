@@ -1078,6 +1078,38 @@ void addDeclaredPrefixes(const QByteArray &tag, std::vector<QByteArray> *prefixe
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
 
+// The markup of a sheet part before its rows, as scanner found it in the pieces next gave.
+struct SheetHead
+{
+    // The bytes up to the rows' start tag, and those after it that the last piece held.
+    QByteArray head;
+    QByteArray rest;
+    QByteArray rootTag;
+    QByteArray dataTag;
+    // The head read as the part's own, with the elements it opened closed.
+    QByteArray closed() const { return head + "</" + tagName(dataTag) + "></" + tagName(rootTag) + '>'; }
+};
+
+// False for a part that a reading by rows leaves to the other: one that ends or runs long before
+// its rows, declares a document type, or has no root or no rows.
+bool readSheetHead(SheetDataScanner &scanner, const std::function<QByteArray()> &next, SheetHead *read)
+{
+    QByteArray head;
+    while (!scanner.reachedRows()) {
+        const QByteArray piece = next();
+        if (piece.isEmpty() || head.size() > longestHead)
+            return false;
+        scanner.add(piece);
+        head += piece;
+    }
+    read->rest = head.mid(int(scanner.carriedStart()));
+    head.truncate(int(scanner.carriedStart()));
+    read->dataTag = head.mid(head.lastIndexOf('<'));
+    read->rootTag = rootStartTag(head);
+    read->head = head;
+    return streamablePrologue(head) == 1 && !read->dataTag.endsWith("/>") && !read->rootTag.isEmpty();
+}
+
 } // namespace
 
 QByteArray XlsxReader::lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
@@ -1101,22 +1133,15 @@ QByteArray XlsxReader::lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         return QByteArray();
     const int pieceBytes = std::max(reading.archivePieceBytes, 1);
     SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
-    QByteArray head;
-    while (!scanner.reachedRows()) {
-        const QByteArray piece = zip->readEntry(pieceBytes);
+    SheetHead sheetHead;
+    const auto nextPiece = [&] {
+        QByteArray piece = zip->readEntry(pieceBytes);
         zip->checkPiece(piece);
         MemoryGuard::check();
-        if (piece.isEmpty() || head.size() > longestHead)
-            return QByteArray();
-        scanner.add(piece);
-        head += piece;
-    }
-    // The scanner may have gone on past the rows' start within the last piece.
-    head.truncate(int(scanner.carriedStart()));
-    const QByteArray rootTag = rootStartTag(head);
-    if (streamablePrologue(head) != 1 || head.endsWith("/>") || rootTag.isEmpty())
+        return piece;
+    };
+    if (!readSheetHead(scanner, nextPiece, &sheetHead))
         return QByteArray();
-    const QByteArray dataName = tagName(head.mid(head.lastIndexOf('<')));
     Book *book = m_book;
     XlsxSource *source = m_source;
     part->lateScan = std::make_shared<LateSheetScan>(
@@ -1129,7 +1154,7 @@ QByteArray XlsxReader::lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
             return reader.readLateScan(scanned, into, intoPart, reason);
         });
     sheet->setOldRowsPending();
-    return head + "</" + dataName + "></" + tagName(rootTag) + '>';
+    return sheetHead.closed();
 }
 
 bool XlsxReader::readLateScan(const SheetDataScanner &scanner, Sheet *sheet, XlsxSheetPart *part,
@@ -1188,27 +1213,19 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
         return piece;
     };
 
-    // The markup up to the rows, read as the part's own with the elements it opened closed.
+    // The markup up to the rows.
     SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
-    QByteArray head;
-    while (!scanner.reachedRows()) {
-        const QByteArray piece = nextPiece();
-        if (piece.isEmpty() || head.size() > longestHead)
-            return leave();
-        scanner.add(piece);
-        head += piece;
-    }
-    QByteArray pending = head.mid(int(scanner.carriedStart()));
-    head.truncate(int(scanner.carriedStart()));
-    const QByteArray dataTag = head.mid(head.lastIndexOf('<'));
-    const QByteArray rootTag = rootStartTag(head);
-    if (streamablePrologue(head) != 1 || dataTag.endsWith("/>") || rootTag.isEmpty())
+    SheetHead sheetHead;
+    if (!readSheetHead(scanner, nextPiece, &sheetHead))
         return leave();
+    QByteArray pending = std::move(sheetHead.rest);
+    const QByteArray &rootTag = sheetHead.rootTag;
+    const QByteArray &dataTag = sheetHead.dataTag;
     const QByteArray dataName = tagName(dataTag);
     part->relationships = relationshipsOf(part->path);
     m_sheetDataSeen = false;
     {
-        RawXmlReader raw(head + "</" + dataName + "></" + tagName(rootTag) + '>');
+        RawXmlReader raw(sheetHead.closed());
         if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen)
             return leave();
     }
@@ -1312,7 +1329,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     // The markup after the rows, read with the markup before them again: it may not change what
     // the rows became.
     m_sheetDataSeen = false;
-    RawXmlReader raw(head + tail);
+    RawXmlReader raw(sheetHead.head + tail);
     if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen || !m_error.isEmpty()
         || !m_values->hyperlinks().isEmpty() || m_values->hiddenColumns() != hiddenColumns)
         return false;
