@@ -75,8 +75,6 @@ struct Hyperlink
     QString tooltip;
 };
 
-// A sheet of a book: sparse cells with row, column, merge and hyperlink records. Coordinates
-// are 0-based; cells beyond the format's limits are never stored but counted.
 // What a save throws where the rows that a sheet's new ones replace are found damaged while it
 // writes (see Sheet::whenOldRowsKnown): the file is left as it was.
 struct OldRowsUnreadable
@@ -84,6 +82,8 @@ struct OldRowsUnreadable
     QString reason;
 };
 
+// A sheet of a book: sparse cells with row, column, merge and hyperlink records. Coordinates
+// are 0-based; cells beyond the format's limits are never stored but counted.
 class Sheet
 {
 public:
@@ -180,9 +180,8 @@ public:
     // records and merges come into the sheet during the save: step is what is to be done with
     // them then, or at once where they are in already.
     void whenOldRowsKnown(std::function<void()> step);
-    // For the back ends: whether they are still to come, and that they came.
+    // For the back ends: that they are still to come, and that they came.
     void setOldRowsPending() { m_oldRowsPending = true; }
-    bool oldRowsPending() const { return m_oldRowsPending; }
     void oldRowsKnown();
 
     // Whether the sheet changed since it was loaded; an update rewrites only changed sheets.

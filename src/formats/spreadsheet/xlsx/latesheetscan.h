@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheetdatascanner.h"
+#include "xlsxpackage.h"
 
 #include "core/taskpool.h"
 
@@ -16,8 +17,6 @@ namespace Spreadsheet {
 
 class Sheet;
 class ZipArchive;
-struct RawElement;
-struct XlsxSheetPart;
 
 // The scan of a sheet part that an update replaces, gone on with on a thread of its own once the
 // markup before the rows is read: the old rows' records and the markup after them are wanted only
