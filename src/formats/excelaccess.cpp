@@ -1390,7 +1390,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     const int firstWritten = headerRow >= 0 ? headerRow : firstDataRow;
     const int lastWritten = firstDataRow + rowsWritten - 1;
     if (lastWritten >= firstWritten)
-        uncoverWrittenRows(sheet, firstWritten, lastWritten, information);
+        sheet->whenOldRowsKnown([=] { uncoverWrittenRows(sheet, firstWritten, lastWritten, information); });
 
     // What the rows will hold, from the texts they write, before anything is built.
     SheetRowsSurvey survey;
@@ -1430,6 +1430,10 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     try {
         saved = book->save(path);
     } catch (const SheetWriteAbandoned &) {
+        return false;
+    } catch (const OldRowsUnreadable &unreadable) {
+        errorText = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path),
+                               unreadable.reason);
         return false;
     }
     if (!saved) {

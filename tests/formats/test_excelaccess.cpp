@@ -67,6 +67,8 @@ private slots:
     void sheetNameRefusals();
     void failedWritesKeepTheFile_data();
     void failedWritesKeepTheFile();
+    void damagedSheetsWrittenOverKeepTheFile_data();
+    void damagedSheetsWrittenOverKeepTheFile();
     void xlsRulesAndLimits();
     void xlsLongValuesAndLinks();
     void workbooksThatCannotFitAreRefused();
@@ -924,6 +926,57 @@ void TestExcelAccess::failedWritesKeepTheFile()
     QCOMPARE(fileBytes(plain.fileName()), QByteArray("not a workbook"));
 }
 
+void TestExcelAccess::damagedSheetsWrittenOverKeepTheFile_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QString>("reason");
+    const QByteArray head = HandmadePackage::worksheet("").replace("<sheetData></sheetData></worksheet>", "");
+    const QByteArray rows = "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    QTest::newRow("ending inside its rows")
+        << head + rows << "part 'xl/worksheets/sheet1.xml' is damaged: it ends inside its rows";
+    QTest::newRow("damaged after its rows")
+        << head + rows
+            + "<row r=\"9\" hidden=\"1\"/></sheetData><mergeCells><mergeCell ref=\"A1:B1\"></worksheet>"
+        << "part 'xl/worksheets/sheet1.xml' is damaged: Opening and ending tag mismatch at line 1";
+}
+
+// A sheet found damaged fails its update whether its old rows are scanned before the new ones are
+// made or beside them: the same reason, and the file as it was.
+void TestExcelAccess::damagedSheetsWrittenOverKeepTheFile()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, reason);
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts("");
+    parts.insert("xl/worksheets/sheet1.xml", sheet);
+    const QString file = path("damaged-over.xlsx");
+    QVERIFY(HandmadePackage::writeXlsx(file, parts));
+    const QByteArray before = fileBytes(file);
+    QStringList rows;
+    for (int row = 0; row < 100; ++row)
+        rows.append(QString::number(row));
+    QList<QStringList> values;
+    for (const QString &row : rows)
+        values.append({row});
+    const RunContext::ParallelReading reading = RunContext::current().parallelReading;
+    const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+    for (const bool beside : {false, true}) {
+        if (beside) {
+            RunContext::current().parallelReading.minimumBytes = 0;
+            RunContext::current().parallelWriting = RunContext::ParallelWriting {0, 8, 2, writing.batchBytes};
+        }
+        QString error;
+        const bool written = writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, false,
+                                             table({"h"}, values), {}, {}, true, error, nullptr);
+        RunContext::current().parallelReading = reading;
+        RunContext::current().parallelWriting = writing;
+        QVERIFY(!written);
+        QCOMPARE(error,
+                 QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: damaged sheet 'Data': %2")
+                     .arg(file, reason));
+        QCOMPARE(fileBytes(file), before);
+    }
+}
+
 void TestExcelAccess::xlsRulesAndLimits()
 {
     const QString copy = path("chart-copy.xls");
@@ -1153,6 +1206,9 @@ void TestExcelAccess::writtenRowsAreUncovered_data()
         "merge"); // first row, last row, first column, last column; from the first row written
     QTest::addColumn<int>("hiddenRow"); // from the first row written; -1 none
     QTest::addColumn<QString>("information");
+    // Whether the old rows are scanned while the new ones are made: 0 not, 1 made on threads, 2 made
+    // one after another.
+    QTest::addColumn<int>("beside");
     const QString unmerged
         = "1 merged range(s) of the sheet over the rows written were unmerged, the first %1.";
     const QString shown
@@ -1163,19 +1219,30 @@ void TestExcelAccess::writtenRowsAreUncovered_data()
             const int first = append ? 3 : 0;
             const QString tag = QStringLiteral("%1 %2: ").arg(type == FileType::ExcelXls ? "xls" : "xlsx",
                                                               append ? "append" : "overwrite");
-            QTest::newRow(qPrintable(tag + "merge on the header row"))
-                << type << append << QList<int> {0, 0, 0, 2} << -1
-                << unmerged.arg(QStringLiteral("A%1:C%1").arg(first + 1));
-            QTest::newRow(qPrintable(tag + "merge inside the data"))
-                << type << append << QList<int> {2, 2, 0, 1} << -1
-                << unmerged.arg(QStringLiteral("A%1:B%1").arg(first + 3));
-            QTest::newRow(qPrintable(tag + "merge over the last row written and below"))
-                << type << append << QList<int> {3, 5, 1, 2} << -1
-                << unmerged.arg(QStringLiteral("B%1:C%2").arg(first + 4).arg(first + 6));
-            QTest::newRow(qPrintable(tag + "merge outside the rows written"))
-                << type << append << QList<int> {6, 7, 0, 2} << -1 << QString();
-            QTest::newRow(qPrintable(tag + "hidden row record"))
-                << type << append << QList<int>() << 1 << shown.arg(first + 2);
+            // An overwrite of an .xlsx sheet scans the old rows beside the making of the new ones.
+            for (const int beside : {0, 1, 2}) {
+                if (beside > 0 && (append || type != FileType::ExcelXlsx))
+                    continue;
+                const QString how = beside == 0 ? QString()
+                    : beside == 1               ? QStringLiteral(", scanned beside rows made on threads")
+                                                : QStringLiteral(", scanned beside rows made in order");
+                QTest::newRow(qPrintable(tag + "merge on the header row" + how))
+                    << type << append << QList<int> {0, 0, 0, 2} << -1
+                    << unmerged.arg(QStringLiteral("A%1:C%1").arg(first + 1)) << beside;
+                QTest::newRow(qPrintable(tag + "merge inside the data" + how))
+                    << type << append << QList<int> {2, 2, 0, 1} << -1
+                    << unmerged.arg(QStringLiteral("A%1:B%1").arg(first + 3)) << beside;
+                QTest::newRow(qPrintable(tag + "merge over the last row written and below" + how))
+                    << type << append << QList<int> {3, 5, 1, 2} << -1
+                    << unmerged.arg(QStringLiteral("B%1:C%2").arg(first + 4).arg(first + 6)) << beside;
+                QTest::newRow(qPrintable(tag + "merge outside the rows written" + how))
+                    << type << append << QList<int> {6, 7, 0, 2} << -1 << QString() << beside;
+                QTest::newRow(qPrintable(tag + "hidden row record" + how))
+                    << type << append << QList<int>() << 1 << shown.arg(first + 2) << beside;
+                if (type == FileType::ExcelXlsx)
+                    QTest::newRow(qPrintable(tag + "hidden row record below the rows written" + how))
+                        << type << append << QList<int>() << 6 << QString() << beside;
+            }
         }
     }
 }
@@ -1190,6 +1257,7 @@ void TestExcelAccess::writtenRowsAreUncovered()
     QFETCH(QList<int>, merge);
     QFETCH(int, hiddenRow);
     QFETCH(QString, information);
+    QFETCH(int, beside);
     const bool xls = type == FileType::ExcelXls;
     REQUIRE_PYTHON_MODULES(xls ? QStringLiteral("xlwt") : QStringLiteral("openpyxl"),
                            xls ? QStringLiteral("xlrd") : QStringLiteral("openpyxl"));
@@ -1244,9 +1312,19 @@ print(1)
 
     const Dataset data = table({"x", "y", "z"}, {{"10", "20", "30"}, {"40", "50", "60"}, {"70", "80", "90"}});
     QStringList warnings, notes;
-    QVERIFY2(writeExcelSheet(type, file, "Target", true, append, data, {}, {}, true, error, nullptr,
-                             &warnings, &notes),
-             qPrintable(error));
+    const RunContext::ParallelReading reading = RunContext::current().parallelReading;
+    const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+    if (beside > 0) {
+        RunContext::current().parallelReading.minimumBytes = 0;
+        RunContext::current().parallelWriting = beside == 1
+            ? RunContext::ParallelWriting {0, 1, 2, writing.batchBytes}
+            : RunContext::ParallelWriting {std::numeric_limits<int>::max(), 1, 1, writing.batchBytes};
+    }
+    const bool written = writeExcelSheet(type, file, "Target", true, append, data, {}, {}, true, error,
+                                         nullptr, &warnings, &notes);
+    RunContext::current().parallelReading = reading;
+    RunContext::current().parallelWriting = writing;
+    QVERIFY2(written, qPrintable(error));
     QCOMPARE(notes, information.isEmpty() ? QStringList() : QStringList {information});
 
     const QJsonObject seen
@@ -1290,8 +1368,9 @@ print(json.dumps({"cells": cells, "merges": merges, "hidden": hidden, "heights":
         QVERIFY2(found.at(0).toInt() > lastWritten || found.at(1).toInt() < first,
                  qPrintable(QJsonDocument(found).toJson(QJsonDocument::Compact)));
     }
-    QCOMPARE(seen.value("merges").toArray().size(), information.isEmpty() ? 1 : 0);
-    QCOMPARE(seen.value("hidden").toArray(), QJsonArray());
+    QCOMPARE(seen.value("merges").toArray().size(), information.isEmpty() && !merge.isEmpty() ? 1 : 0);
+    QCOMPARE(seen.value("hidden").toArray(),
+             first + hiddenRow > lastWritten ? QJsonArray {first + hiddenRow} : QJsonArray());
     if (hiddenRow >= 0)
         QCOMPARE(seen.value("heights").toObject().value(QString::number(first + hiddenRow)).toDouble(), 25.0);
 }

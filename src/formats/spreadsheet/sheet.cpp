@@ -4,6 +4,7 @@
 #include "format.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Spreadsheet {
 
@@ -372,6 +373,21 @@ void Sheet::setStreamedRows(SheetRows *rows, const CellRange &used, bool empty)
     m_streamedUsed = used;
     m_streamedEmpty = empty || !rows;
     changed();
+}
+
+void Sheet::whenOldRowsKnown(std::function<void()> step)
+{
+    if (m_oldRowsPending)
+        m_whenOldRowsKnown = std::move(step);
+    else if (step)
+        step();
+}
+
+void Sheet::oldRowsKnown()
+{
+    m_oldRowsPending = false;
+    if (const std::function<void()> step = std::exchange(m_whenOldRowsKnown, nullptr))
+        step();
 }
 
 void Sheet::setCarriedRows(const CellRange &used)

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -72,6 +73,13 @@ struct Hyperlink
     // A URL or file path; a location inside the book starts with '#'.
     QString target;
     QString tooltip;
+};
+
+// What a save throws where the rows that a sheet's new ones replace are found damaged while it
+// writes (see Sheet::whenOldRowsKnown): the file is left as it was.
+struct OldRowsUnreadable
+{
+    QString reason;
 };
 
 // A sheet of a book: sparse cells with row, column, merge and hyperlink records. Coordinates
@@ -168,6 +176,14 @@ public:
     void setCarriedRows(const CellRange &used);
     bool hasCarriedRows() const { return m_carried; }
 
+    // Where an update scans the rows it replaces while the new rows are written, the old rows'
+    // records and merges come into the sheet during the save: step is what is to be done with
+    // them then, or at once where they are in already.
+    void whenOldRowsKnown(std::function<void()> step);
+    // For the back ends: that they are still to come, and that they came.
+    void setOldRowsPending() { m_oldRowsPending = true; }
+    void oldRowsKnown();
+
     // Whether the sheet changed since it was loaded; an update rewrites only changed sheets.
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -195,6 +211,8 @@ private:
     bool m_carried = false;
     CellRange m_carriedUsed;
     bool m_modified = false;
+    bool m_oldRowsPending = false;
+    std::function<void()> m_whenOldRowsKnown;
     mutable bool m_usedRangeValid = false;
     mutable int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;
 };

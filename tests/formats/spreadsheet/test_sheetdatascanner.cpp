@@ -59,6 +59,14 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut_data()
               "<x:row r=\"2\" hidden=\"1\"/>"
             + tail << true << head + tail << QByteArray("<x:row r=\"2\" hidden=\"1\"/>")
                                                           << qint64(head.size());
+    QTest::newRow("dropped, a row's end tag inside a section and a comment of a row")
+        << SheetDataScanner::Rows::Dropped
+        << head
+            + "<x:row r=\"1\"><x:c r=\"A1\"><x:f><![CDATA[</x:row><x:row r=\"7\" hidden=\"1\">]]></x:f>"
+              "<x:is><x:r><x:t>run</x:t></x:r></x:is></x:c><!-- </x:row><x:row r=\"8\" hidden=\"1\"> -->"
+              "<?x </x:row><x:row r=\"9\" hidden=\"1\"> ?></x:row><x:row r=\"2\" hidden=\"1\"/>"
+            + tail
+        << true << head + tail << QByteArray("<x:row r=\"2\" hidden=\"1\"/>") << qint64(head.size());
     const QByteArray noRows = "<worksheet><sheetData/><cols/></worksheet>";
     QTest::newRow("no rows") << SheetDataScanner::Rows::Carried << noRows << true << noRows << QByteArray()
                              << qint64(0);

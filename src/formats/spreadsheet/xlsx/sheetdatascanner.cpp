@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Spreadsheet {
 
 namespace {
@@ -95,6 +99,35 @@ qsizetype nextOpening(const char *data, qsizetype at, qsizetype size)
     while (at < size && data[at] != '<')
         ++at;
     return at;
+}
+
+// Inside a row, where the first '<' lies that may end it: one before '/' and first, or before '!'
+// or '?', which open markup that may hold anything; or, nearer than a few bytes to size, the first
+// '<'. Sixteen bytes are looked at a time where the processor can: the tags of cells and values
+// between are passed without a look at each.
+qsizetype nextRowEnd(const char *data, qsizetype at, qsizetype size, char first)
+{
+#if defined(__SSE2__)
+    const __m128i opening = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i name = _mm_set1_epi8(first);
+    const __m128i bang = _mm_set1_epi8('!');
+    const __m128i question = _mm_set1_epi8('?');
+    for (; at + 18 <= size; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 1));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 2));
+        const __m128i ending = _mm_and_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(after, name));
+        const __m128i opaque = _mm_or_si128(_mm_cmpeq_epi8(next, bang), _mm_cmpeq_epi8(next, question));
+        const int found
+            = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, opening), _mm_or_si128(ending, opaque)));
+        if (found)
+            return at + qCountTrailingZeroBits(quint32(found));
+    }
+#else
+    Q_UNUSED(first);
+#endif
+    return nextOpening(data, at, size);
 }
 
 constexpr int sheetRowLimit = 1048576;
@@ -253,7 +286,8 @@ qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype s
     // of tags are looked at.
     const qsizetype from = i;
     for (;;) {
-        const qsizetype at = nextOpening(data, i, size);
+        const qsizetype at
+            = m_inRow ? nextRowEnd(data, i, size, m_rowEndName.at(1)) : nextOpening(data, i, size);
         if (at >= size) {
             i = size;
             break;

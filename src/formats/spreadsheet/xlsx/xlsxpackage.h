@@ -16,6 +16,7 @@ class QTextDecoder;
 
 namespace Spreadsheet {
 
+class LateSheetScan;
 class Sheet;
 
 // Parts of an .xlsx package that the model does not hold, kept as read so that an update
@@ -83,6 +84,8 @@ struct XlsxSheetPart
     // Where the rows carried through an update lie in the part's bytes (see Sheet::hasCarriedRows).
     qint64 carriedStart = 0;
     qint64 carriedEnd = 0;
+    // Set where an update's scan of the rows it replaces goes on while the new ones are written.
+    std::shared_ptr<LateSheetScan> lateScan;
 };
 
 struct ContentTypeEntry

@@ -8,6 +8,7 @@
 #include "../sheettextrows.h"
 #include "../sheetvalues.h"
 #include "entryreadahead.h"
+#include "latesheetscan.h"
 #include "sheetdatascanner.h"
 #include "xlsxpackage.h"
 #include "xlsxrowbatch.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace Spreadsheet {
@@ -189,6 +191,12 @@ private:
     // The chosen sheet's part for an update, its rows scanned and not kept; the whole part when
     // it can't be scanned. Null after a failure.
     QByteArray scannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
+    // For an update that writes a large sheet's rows anew: the markup before its rows, closed,
+    // with the rest of the scan left running on a thread of its own in part->lateScan. Null,
+    // with nothing failed, where the scan is to be done here.
+    QByteArray lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
+    // Puts what a late scan found into sheet and part, as a scan done here would have.
+    bool readLateScan(const SheetDataScanner &scanner, Sheet *sheet, XlsxSheetPart *part, QString *reason);
     void readSheetData(RawXmlReader &raw, Sheet *sheet);
     void readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column);
     void storeValue(int row, int column, const Cell &cell, int sharedString);
@@ -956,6 +964,11 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(QStringLiteral("part '%1' is missing").arg(part->path));
         return QByteArray();
     }
+    if (chosenCells == ChosenCells::Skip) {
+        const QByteArray head = lateScannedSheetPart(sheet, part);
+        if (!head.isNull())
+            return head;
+    }
     // Inflated as a read of the sheet inflates it: on a thread of its own, its checksum taken on
     // another, while the pieces before are scanned.
     if (!m_zip.openEntry(part->path, ZipArchive::EntryCheck::ByCaller)) {
@@ -1065,7 +1078,106 @@ void addDeclaredPrefixes(const QByteArray &tag, std::vector<QByteArray> *prefixe
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
 
+// The markup of a sheet part before its rows, as scanner found it in the pieces next gave.
+struct SheetHead
+{
+    // The bytes up to the rows' start tag, and those after it that the last piece held.
+    QByteArray head;
+    QByteArray rest;
+    QByteArray rootTag;
+    QByteArray dataTag;
+    // The head read as the part's own, with the elements it opened closed.
+    QByteArray closed() const { return head + "</" + tagName(dataTag) + "></" + tagName(rootTag) + '>'; }
+};
+
+// False for a part that a reading by rows leaves to the other: one that ends or runs long before
+// its rows, declares a document type, or has no root or no rows.
+bool readSheetHead(SheetDataScanner &scanner, const std::function<QByteArray()> &next, SheetHead *read)
+{
+    QByteArray head;
+    while (!scanner.reachedRows()) {
+        const QByteArray piece = next();
+        if (piece.isEmpty() || head.size() > longestHead)
+            return false;
+        scanner.add(piece);
+        head += piece;
+    }
+    read->rest = head.mid(int(scanner.carriedStart()));
+    head.truncate(int(scanner.carriedStart()));
+    read->dataTag = head.mid(head.lastIndexOf('<'));
+    read->rootTag = rootStartTag(head);
+    read->head = head;
+    return streamablePrologue(head) == 1 && !read->dataTag.endsWith("/>") && !read->rootTag.isEmpty();
+}
+
 } // namespace
+
+QByteArray XlsxReader::lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
+{
+    // The scan's thread reads the file through a description of its own, beside the update's copy
+    // of the file through the one held: the same file, as the system tells.
+    const QFile *held = m_source->archiveFile.get();
+    if (!held)
+        return QByteArray();
+    QFile own(held->fileName());
+    struct stat heldStatus, ownStatus;
+    if (!own.open(QIODevice::ReadOnly) || ::fstat(held->handle(), &heldStatus) != 0
+        || ::fstat(own.handle(), &ownStatus) != 0 || heldStatus.st_dev != ownStatus.st_dev
+        || heldStatus.st_ino != ownStatus.st_ino || openFileState(own) != m_source->archiveState)
+        return QByteArray();
+    auto zip = std::make_unique<ZipArchive>();
+    if (!zip->openForReading(own) || !zip->openEntry(part->path, ZipArchive::EntryCheck::ByCaller))
+        return QByteArray();
+    const RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+    if (zip->entryLeft() < std::max<qint64>(reading.minimumBytes, 1))
+        return QByteArray();
+    const int pieceBytes = std::max(reading.archivePieceBytes, 1);
+    SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
+    SheetHead sheetHead;
+    const auto nextPiece = [&] {
+        QByteArray piece = zip->readEntry(pieceBytes);
+        zip->checkPiece(piece);
+        MemoryGuard::check();
+        return piece;
+    };
+    if (!readSheetHead(scanner, nextPiece, &sheetHead))
+        return QByteArray();
+    Book *book = m_book;
+    XlsxSource *source = m_source;
+    part->lateScan = std::make_shared<LateSheetScan>(
+        std::move(zip), part->path, std::move(scanner), pieceBytes, readAheadPieces,
+        [book, source](const SheetDataScanner &scanned, Sheet *into, XlsxSheetPart *intoPart,
+                       QString *reason) {
+            static const SheetChoice anySheet;
+            XlsxReader reader(book, source, anySheet);
+            reader.chosenCells = ChosenCells::Skip;
+            return reader.readLateScan(scanned, into, intoPart, reason);
+        });
+    sheet->setOldRowsPending();
+    return sheetHead.closed();
+}
+
+bool XlsxReader::readLateScan(const SheetDataScanner &scanner, Sheet *sheet, XlsxSheetPart *part,
+                              QString *reason)
+{
+    XlsxSheetPart read;
+    read.path = part->path;
+    read.relationships = part->relationships;
+    const int links = sheet->hyperlinkSize();
+    m_rowsLeft = scanner.rowsLeft();
+    m_rowsStartTag = scanner.rowsStartTag();
+    RawXmlReader raw(scanner.outside());
+    const bool ok = readSheetElements(raw, sheet, &read, [] { return true; }) && readRowsLeft(sheet, read);
+    // An update that writes the rows anew has let the sheet's links go before these came.
+    for (int i = sheet->hyperlinkSize() - 1; i >= links; --i)
+        sheet->delHyperlink(i);
+    if (!ok) {
+        *reason = QStringLiteral("damaged sheet '%1': %2").arg(sheet->name(), m_error);
+        return false;
+    }
+    part->keptElements = read.keptElements;
+    return true;
+}
 
 bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
 {
@@ -1101,27 +1213,19 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
         return piece;
     };
 
-    // The markup up to the rows, read as the part's own with the elements it opened closed.
+    // The markup up to the rows.
     SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
-    QByteArray head;
-    while (!scanner.reachedRows()) {
-        const QByteArray piece = nextPiece();
-        if (piece.isEmpty() || head.size() > longestHead)
-            return leave();
-        scanner.add(piece);
-        head += piece;
-    }
-    QByteArray pending = head.mid(int(scanner.carriedStart()));
-    head.truncate(int(scanner.carriedStart()));
-    const QByteArray dataTag = head.mid(head.lastIndexOf('<'));
-    const QByteArray rootTag = rootStartTag(head);
-    if (streamablePrologue(head) != 1 || dataTag.endsWith("/>") || rootTag.isEmpty())
+    SheetHead sheetHead;
+    if (!readSheetHead(scanner, nextPiece, &sheetHead))
         return leave();
+    QByteArray pending = std::move(sheetHead.rest);
+    const QByteArray &rootTag = sheetHead.rootTag;
+    const QByteArray &dataTag = sheetHead.dataTag;
     const QByteArray dataName = tagName(dataTag);
     part->relationships = relationshipsOf(part->path);
     m_sheetDataSeen = false;
     {
-        RawXmlReader raw(head + "</" + dataName + "></" + tagName(rootTag) + '>');
+        RawXmlReader raw(sheetHead.closed());
         if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen)
             return leave();
     }
@@ -1225,7 +1329,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     // The markup after the rows, read with the markup before them again: it may not change what
     // the rows became.
     m_sheetDataSeen = false;
-    RawXmlReader raw(head + tail);
+    RawXmlReader raw(sheetHead.head + tail);
     if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen || !m_error.isEmpty()
         || !m_values->hyperlinks().isEmpty() || m_values->hiddenColumns() != hiddenColumns)
         return false;

@@ -12,6 +12,7 @@
 #include "core/textutil.h"
 #include "formats/output/textsink.h"
 #include "formats/output/textwriters.h"
+#include "latesheetscan.h"
 #include "services/memoryguard.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Spreadsheet {
 
@@ -445,7 +447,10 @@ public:
 private:
     int stringIndex(const QString &text);
     QString sheetText(const Sheet *sheet, XlsxSheetPart *part, bool streamed);
-    bool writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part);
+    bool writeStreamedSheet(Sheet *sheet, XlsxSheetPart *part);
+    // Waits for the scan of the rows that the sheet's new ones replace and puts what it found in;
+    // throws OldRowsUnreadable for a damaged part.
+    static void finishLateScan(Sheet *sheet, XlsxSheetPart *part);
     void setElementNames(const PartRoot &root);
     void appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts);
     void appendCell(MarkupRun &out, const CellReference &row, int column, const Cell &cell, TextPlace place);
@@ -486,6 +491,12 @@ private:
     // Whether all of that markup is ASCII.
     bool m_markupAscii = true;
     QString m_formulaName;
+};
+
+// Ends a save that made rows before the scan of the rows they replace found their records: it is
+// made again with them.
+struct RowsMadeBeforeTheirRecords
+{
 };
 
 // How a streamed sheet's row is written into its part.
@@ -570,16 +581,19 @@ void makeSheetRowBatch(SheetRowBatch &batch, const Sheet &sheet, const AppendShe
 class StreamedSheetPart
 {
 public:
+    // late, where set, waits for what the rows replaced held and gives the part's text anew.
     StreamedSheetPart(const Sheet &sheet, const QString &text, int rowsAt, AppendSheetRow appendRow,
-                      std::function<QByteArray()> carried)
+                      std::function<QByteArray()> carried, std::function<QString()> late)
         : m_head(text.leftRef(rowsAt).toUtf8())
         , m_tail(text.midRef(rowsAt + sheetDataMark.size()).toUtf8())
         , m_sheet(sheet)
-        , m_rows(sheet)
         , m_out(m_stream)
         , m_appendRow(std::move(appendRow))
         , m_carried(std::move(carried))
+        , m_late(std::move(late))
     {
+        if (m_late)
+            m_headMade = m_head;
         SheetRows *source = sheet.streamedRows();
         const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
         if (source && RunContext::current().sharesOut(ThreadWork::SheetRows, source->placeCount())) {
@@ -609,6 +623,9 @@ public:
             }
             return next();
         case 2: {
+            // Rows made one after another wait for what the old rows held before the first.
+            if (m_late && !m_source)
+                takeLate(-1);
             QByteArray piece = m_source ? nextRange() : nextPiece();
             if (!piece.isEmpty()) {
                 m_stage = 2;
@@ -617,6 +634,13 @@ public:
             return next();
         }
         case 3:
+            if (m_late) {
+                QByteArray rest = lateRows();
+                if (!rest.isEmpty()) {
+                    m_stage = 3;
+                    return rest;
+                }
+            }
             return std::move(m_tail);
         default:
             return QByteArray();
@@ -624,13 +648,44 @@ public:
     }
 
 private:
+    // What the old rows held, put into the sheet: the rows up to walked were made without it, and
+    // are made again where it holds their records, or where the text before the rows changed.
+    void takeLate(int walked)
+    {
+        const QString text = std::exchange(m_late, nullptr)();
+        const int rowsAt = text.indexOf(sheetDataMark);
+        const std::map<int, RowRecord> &records = m_sheet.rowRecords();
+        if (rowsAt < 0 || text.leftRef(rowsAt).toUtf8() != m_headMade
+            || (!records.empty() && records.cbegin()->first <= walked))
+            throw RowsMadeBeforeTheirRecords {};
+        m_tail = text.midRef(rowsAt + sheetDataMark.size()).toUtf8();
+    }
+
+    // Rows made on threads went without the old rows' records: those of the rows after them.
+    QByteArray lateRows()
+    {
+        int walked = m_sheet.cells().empty() ? -1 : m_sheet.cells().crbegin()->first;
+        if (m_placeCount > 0)
+            walked = std::max(walked, m_source->placeRow(m_placeCount - 1));
+        takeLate(walked);
+        if (walked == INT_MAX)
+            return QByteArray();
+        m_out.startUtf8InMemory(streamedPieceBytes, QByteArray());
+        SheetRowWalker rows(m_sheet, SheetRowRange {m_placeCount, m_placeCount, walked + 1, INT_MAX});
+        while (rows.next())
+            m_appendRow(m_out, rows);
+        return m_out.takeBytes();
+    }
+
     // About streamedPieceBytes of rows made one after another; empty after the last.
     QByteArray nextPiece()
     {
         const qint64 capacity = streamedPieceBytes + streamedPieceBytes / 4;
         m_out.startUtf8InMemory(capacity, m_spent.take(capacity, capacity));
-        while (m_out.bytesMade() < streamedPieceBytes && m_rows.next())
-            m_appendRow(m_out, m_rows);
+        if (!m_rows)
+            m_rows = std::make_unique<SheetRowWalker>(m_sheet);
+        while (m_out.bytesMade() < streamedPieceBytes && m_rows->next())
+            m_appendRow(m_out, *m_rows);
         QByteArray bytes = m_out.takeBytes();
         m_spent.given(bytes);
         return bytes;
@@ -711,11 +766,13 @@ private:
     QByteArray m_head;
     QByteArray m_tail;
     const Sheet &m_sheet;
-    SheetRowWalker m_rows;
+    std::unique_ptr<SheetRowWalker> m_rows;
     QTextStream m_stream;
     TextSink m_out;
     AppendSheetRow m_appendRow;
     std::function<QByteArray()> m_carried;
+    std::function<QString()> m_late;
+    QByteArray m_headMade;
     SpentBytes m_spent;
     int m_stage = 0;
     // Making ranges on threads: the rows' source and the ranges under way, null where they are
@@ -872,7 +929,7 @@ bool XlsxWriter::write(const QString &path, QString *error)
 
     QVector<QString> sheetElements;
     for (int i = 0; i < m_book.sheetCount(); ++i) {
-        const Sheet *sheet = m_book.getSheet(i);
+        Sheet *sheet = m_book.getSheet(i);
         const auto existing = m_source.sheetParts.constFind(sheet);
         if (existing != m_source.sheetParts.cend()) {
             sheetElements.append(existing->sheetElement);
@@ -880,6 +937,8 @@ bool XlsxWriter::write(const QString &path, QString *error)
                 continue;
         }
         XlsxSheetPart part = existing != m_source.sheetParts.cend() ? *existing : XlsxSheetPart();
+        if (part.lateScan && (part.lateScan->finished() || !sheet->streamedRows()))
+            finishLateScan(sheet, &part);
         if (existing == m_source.sheetParts.cend()) {
             part.path = newPartPath(QStringLiteral("xl/worksheets/sheet%1.xml"));
             part.relationshipId = uniqueRelationshipId(workbookRelationships, &nextRelationship);
@@ -1103,8 +1162,24 @@ QString XlsxWriter::sheetText(const Sheet *sheet, XlsxSheetPart *part, bool stre
                     assembleChildren(part->keptElements, sheetOrder, generated));
 }
 
-bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
+void XlsxWriter::finishLateScan(Sheet *sheet, XlsxSheetPart *part)
 {
+    QString reason;
+    if (!part->lateScan->finish(sheet, part, &reason))
+        throw OldRowsUnreadable {reason};
+    sheet->oldRowsKnown();
+}
+
+bool XlsxWriter::writeStreamedSheet(Sheet *sheet, XlsxSheetPart *part)
+{
+    // The part as it was read, for its text made again once the old rows' scan is in.
+    std::function<QString()> late;
+    if (part->lateScan && !part->lateScan->finished()) {
+        late = [this, sheet, read = *part]() mutable {
+            finishLateScan(sheet, &read);
+            return sheetText(sheet, &read, true);
+        };
+    }
     const QString text = sheetText(sheet, part, true);
     const int rowsAt = text.indexOf(sheetDataMark);
     setElementNames(part->root);
@@ -1114,7 +1189,7 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
     auto streamed = std::make_shared<StreamedSheetPart>(
         *sheet, text, rowsAt,
         [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
-        std::move(carried));
+        std::move(carried), std::move(late));
     return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
 }
 
@@ -1742,8 +1817,14 @@ bool writeXlsx(const Book &book, const QString &path, QString *error)
 {
     const auto *source = dynamic_cast<const XlsxSource *>(book.source());
     const XlsxSource empty;
-    XlsxWriter writer(book, source ? *source : empty, source != nullptr);
-    return writer.write(path, error);
+    for (;;) {
+        XlsxWriter writer(book, source ? *source : empty, source != nullptr);
+        try {
+            return writer.write(path, error);
+        } catch (const RowsMadeBeforeTheirRecords &) {
+            // The old rows' records are in the sheet now.
+        }
+    }
 }
 
 } // namespace Spreadsheet
