@@ -50,6 +50,19 @@ const size_t JoinedRanges = 64;
 // The rows of the result that a thread writes at a time.
 const int WrittenTogether = 1 << 16;
 
+// work(i) for each i below count, in as many slices as threads, on threads.
+template<typename Work>
+void inSlices(int count, int threads, const Work &work)
+{
+    threads = std::max(threads, 1);
+    TaskPool pool(threads);
+    pool.runEach(threads, [&](int k) {
+        const auto end = int(qint64(count) * (k + 1) / threads);
+        for (auto i = int(qint64(count) * k / threads); i < end; ++i)
+            work(i);
+    });
+}
+
 // The distinct n-grams of some rows, each kept as the numbers of its words in one array and found
 // by hash: nothing is allocated per n-gram, so that counting many of them is quick and the
 // ceiling check that follows the counting is reached soon.
@@ -165,17 +178,17 @@ public:
             int word;
         };
         std::vector<Keyed> byText(m_words.size());
-        for (size_t w = 0; w < m_words.size(); ++w) {
-            const QString &word = m_words[w];
-            Keyed &keyed = byText[w];
+        inSlices(int(m_words.size()), threads, [&](int w) {
+            const QString &word = m_words[size_t(w)];
+            Keyed &keyed = byText[size_t(w)];
             for (int k = 0; k < KeyNumbers; ++k) {
                 quint64 units = 0;
                 for (int i = 4 * k; i < 4 * k + 4; ++i)
                     units = (units << 16) | (i < word.size() ? word.at(i).unicode() : 0);
                 keyed.units[k] = units;
             }
-            keyed.word = int(w);
-        }
+            keyed.word = w;
+        });
         // Named in full: a unity build may hold another file's helper of that name.
         ::sortOnThreads(
             byText,
@@ -214,11 +227,12 @@ public:
     std::vector<Placed> placed(const std::vector<int> &rank, const Primary &primary, int threads) const
     {
         std::vector<Placed> keyed(m_entries.size());
-        for (int ngram = 0; ngram < count(); ++ngram) {
+        // On threads: the words' places are read far apart.
+        inSlices(count(), threads, [&](int ngram) {
             const Entry &entry = m_entries[size_t(ngram)];
             const int third = entry.length > 2 ? rank[size_t(m_ngramWords[entry.first + 2])] + 1 : 0;
             keyed[size_t(ngram)] = {primary(ngram), firstWordsKey(ngram, rank), ngram, third};
-        }
+        });
         ::sortOnThreads(
             keyed,
             [&](const Placed &a, const Placed &b) {
