@@ -49,6 +49,8 @@ const double NgramListBytes = 32 + 8;
 const size_t JoinedRanges = 64;
 // The rows of the result that a thread writes at a time.
 const int WrittenTogether = 1 << 16;
+// How many rows ahead of the one written its words are asked for.
+const size_t PrefetchedRows = 8;
 
 // work(i) for each i below count, in as many slices as threads, on threads.
 template<typename Work>
@@ -276,6 +278,17 @@ public:
                 std::copy(text.cbegin(), text.cend(),
                           m_characters.begin() + qptrdiff(m_starts[size_t(rank[w])]));
             }
+        }
+        // Asks for where the later words of an n-gram start, then for their texts.
+        void prefetchStart(const Placed &placed) const
+        {
+            __builtin_prefetch(m_starts.data() + (placed.words & 0xFFFFFFFFu));
+            __builtin_prefetch(m_starts.data() + placed.third);
+        }
+        void prefetchText(const Placed &placed) const
+        {
+            __builtin_prefetch(m_characters.data() + m_starts[placed.words & 0xFFFFFFFFu]);
+            __builtin_prefetch(m_characters.data() + m_starts[size_t(placed.third)]);
         }
         // Appends the word at place to text.
         void append(int place, std::vector<QChar> &text) const
@@ -969,6 +982,11 @@ private:
         }
         constexpr quint64 CountBits = (quint64(1) << 48) - 1;
         writeRows(result, int(placed.size()), [&](int row, std::vector<QChar> &buffer) {
+            // The second and third words are far from those of the rows before: asked for ahead.
+            if (size_t(row) + 2 * PrefetchedRows < placed.size())
+                words.prefetchStart(placed[size_t(row) + 2 * PrefetchedRows]);
+            if (size_t(row) + PrefetchedRows < placed.size())
+                words.prefetchText(placed[size_t(row) + PrefetchedRows]);
             const NgramCounter::Placed &one = placed[size_t(row)];
             const quint64 key = ~one.primary;
             const int length = int(key >> 48);
