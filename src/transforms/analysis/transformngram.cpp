@@ -49,7 +49,9 @@ const double NgramListBytes = 32 + 8;
 const size_t JoinedRanges = 64;
 // The rows of the result that a thread writes at a time.
 const int WrittenTogether = 1 << 16;
-// How many rows ahead of the one written its words are asked for.
+// How many n-grams of a text ahead of the one counted its slot is asked for.
+const int CountedAhead = 3;
+// How far ahead of the row or n-gram at hand memory that lies far apart is asked for.
 const size_t PrefetchedRows = 8;
 
 // work(i) for each i below count, in as many slices as threads, on threads.
@@ -114,6 +116,13 @@ public:
             grow();
         *added = true;
         return ngram;
+    }
+
+    // Asks for the slot where find(start, n) looks first.
+    void prefetch(int start, int n) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        __builtin_prefetch(&m_slots[slotHashOf(hashOf(m_row.data() + start, n)) & mask]);
     }
 
     int count() const { return int(m_entries.size()); }
@@ -538,6 +547,9 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
                 for (auto one = from; one != to; ++one) {
                     const auto g = size_t(one->ngram);
                     const size_t mask = shard.table.size() - 1;
+                    // The slots are far apart: the one of an n-gram a few ahead is asked for.
+                    if (to - one > qptrdiff(PrefetchedRows))
+                        __builtin_prefetch(&shard.table[(one + qptrdiff(PrefetchedRows))->slotHash & mask]);
                     size_t slot = one->slotHash & mask;
                     int ngram = -1;
                     for (; shard.table[slot].second != 0; slot = (slot + 1) & mask) {
@@ -835,6 +847,8 @@ private:
         // Grouped by length, then by where they start, as wordSequences lists them.
         for (int n = m_minimumN; m_minimumN >= 1 && n <= m_maximumN && n <= wordCount; ++n) {
             for (int start = 0; start + n <= wordCount; ++start) {
+                if (start + n + CountedAhead <= wordCount)
+                    counter.prefetch(start + CountedAhead, n);
                 bool added = false;
                 const int ngram = counter.find(start, n, &added);
                 if (added) {
