@@ -185,6 +185,8 @@ public:
         constexpr int KeyNumbers = 4;
         struct Keyed
         {
+            // Left unset, so that the memory is first written on the threads that fill it.
+            Keyed() { }
             quint64 units[KeyNumbers];
             int word;
         };
@@ -228,6 +230,15 @@ public:
     // for a missing word (the first word's place is not added to), in which most comparisons end.
     struct Placed
     {
+        // Left unset, so that the memory is first written on the threads that fill it, and the
+        // sort's working copy is not cleared first.
+        Placed() { }
+        Placed(quint64 primary, quint64 words, int ngram, int third)
+            : primary(primary)
+            , words(words)
+            , ngram(ngram)
+            , third(third)
+        { }
         quint64 primary;
         quint64 words;
         int ngram;
@@ -316,6 +327,14 @@ private:
 
     struct Entry
     {
+        // Left unset, so that a joined table's n-grams are first written on the threads that
+        // fill them.
+        Entry() { }
+        Entry(size_t first, quint32 slotHash, int length)
+            : first(first)
+            , slotHash(slotHash)
+            , length(length)
+        { }
         size_t first;
         quint32 slotHash;
         int length;
