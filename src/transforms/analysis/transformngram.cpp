@@ -433,8 +433,8 @@ struct NgramTally
 // Joins the tallies of consecutive ranges of rows, taken in row order, into the one tally that
 // counting all their rows in one pass makes: the words are numbered in shards by hash on threads
 // (TextNumbers::numberRows), the n-grams then found in shards by hash on threads, each given the
-// number one pass gives it, with its totals and rows added up in row order. What the tallies met besides
-// n-grams is left to the caller.
+// number one pass gives it, with its totals and rows added up in row order. What the tallies met
+// besides n-grams is left to the caller.
 class NgramJoin
 {
 public:
