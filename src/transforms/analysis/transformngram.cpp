@@ -49,6 +49,23 @@ const double NgramListBytes = 32 + 8;
 const size_t JoinedRanges = 64;
 // The rows of the result that a thread writes at a time.
 const int WrittenTogether = 1 << 16;
+// How many n-grams of a text ahead of the one counted its slot is asked for.
+const int CountedAhead = 3;
+// How far ahead of the row or n-gram at hand memory that lies far apart is asked for.
+const size_t PrefetchedRows = 8;
+
+// work(i) for each i below count, in as many slices as threads, on threads.
+template<typename Work>
+void inSlices(int count, int threads, const Work &work)
+{
+    threads = std::max(threads, 1);
+    TaskPool pool(threads);
+    pool.runEach(threads, [&](int k) {
+        const auto end = int(qint64(count) * (k + 1) / threads);
+        for (auto i = int(qint64(count) * k / threads); i < end; ++i)
+            work(i);
+    });
+}
 
 // The distinct n-grams of some rows, each kept as the numbers of its words in one array and found
 // by hash: nothing is allocated per n-gram, so that counting many of them is quick and the
@@ -79,11 +96,7 @@ public:
     int find(int start, int n, bool *added)
     {
         const int *words = m_row.data() + start;
-        quint64 hash = quint64(n);
-        for (int i = 0; i < n; ++i)
-            hash = HashSlots::mix(hash, quint64(words[i]));
-        // Only the bits that pick a slot are kept: they tell most n-grams apart, in fewer bytes.
-        const auto slotHash = quint32(HashSlots::firstSlot(hash, 0xFFFFFFFFu));
+        const quint32 slotHash = slotHashOf(hashOf(words, n));
         const size_t mask = m_slots.size() - 1;
         size_t slot = slotHash & mask;
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
@@ -105,7 +118,24 @@ public:
         return ngram;
     }
 
+    // Asks for the slot where find(start, n) looks first.
+    void prefetch(int start, int n) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        __builtin_prefetch(&m_slots[slotHashOf(hashOf(m_row.data() + start, n)) & mask]);
+    }
+
     int count() const { return int(m_entries.size()); }
+    // An n-gram's hash, of its words' numbers.
+    static quint64 hashOf(const int *words, int n)
+    {
+        quint64 hash = quint64(n);
+        for (int i = 0; i < n; ++i)
+            hash = HashSlots::mix(hash, quint64(words[i]));
+        return hash;
+    }
+    // Only the bits that pick a slot are kept: they tell most n-grams apart, in fewer bytes.
+    static quint32 slotHashOf(quint64 hash) { return quint32(HashSlots::firstSlot(hash, 0xFFFFFFFFu)); }
     int length(int ngram) const { return m_entries[size_t(ngram)].length; }
     // Appends the words joined by spaces to text.
     void appendText(int ngram, QString &text) const
@@ -155,21 +185,23 @@ public:
         constexpr int KeyNumbers = 4;
         struct Keyed
         {
+            // Left unset, so that the memory is first written on the threads that fill it.
+            Keyed() { }
             quint64 units[KeyNumbers];
             int word;
         };
         std::vector<Keyed> byText(m_words.size());
-        for (size_t w = 0; w < m_words.size(); ++w) {
-            const QString &word = m_words[w];
-            Keyed &keyed = byText[w];
+        inSlices(int(m_words.size()), threads, [&](int w) {
+            const QString &word = m_words[size_t(w)];
+            Keyed &keyed = byText[size_t(w)];
             for (int k = 0; k < KeyNumbers; ++k) {
                 quint64 units = 0;
                 for (int i = 4 * k; i < 4 * k + 4; ++i)
                     units = (units << 16) | (i < word.size() ? word.at(i).unicode() : 0);
                 keyed.units[k] = units;
             }
-            keyed.word = int(w);
-        }
+            keyed.word = w;
+        });
         // Named in full: a unity build may hold another file's helper of that name.
         ::sortOnThreads(
             byText,
@@ -194,43 +226,115 @@ public:
         const quint64 y = firstWordsKey(b, rank);
         return x != y ? x < y : laterWordsBefore(a, b, rank);
     }
+    // An n-gram in an order: its primary key, and the places of its first three words + 1, 0
+    // for a missing word (the first word's place is not added to), in which most comparisons end.
+    struct Placed
+    {
+        // Left unset, so that the memory is first written on the threads that fill it, and the
+        // sort's working copy is not cleared first.
+        Placed() { }
+        Placed(quint64 primary, quint64 words, int ngram, int third)
+            : primary(primary)
+            , words(words)
+            , ngram(ngram)
+            , third(third)
+        { }
+        quint64 primary;
+        quint64 words;
+        int ngram;
+        int third;
+    };
     // The n-grams ordered first by primary(ngram), then in the order of their lists of words.
     template<typename Primary>
-    std::vector<int> ordered(const std::vector<int> &rank, const Primary &primary, int threads) const
+    std::vector<Placed> placed(const std::vector<int> &rank, const Primary &primary, int threads) const
     {
-        // Each n-gram's first two words' places in one number beside its primary key: most
-        // comparisons end there.
-        struct Keyed
-        {
-            quint64 primary;
-            quint64 words;
-            int ngram;
-        };
-        std::vector<Keyed> keyed(m_entries.size());
-        for (int ngram = 0; ngram < count(); ++ngram)
-            keyed[size_t(ngram)] = {primary(ngram), firstWordsKey(ngram, rank), ngram};
+        std::vector<Placed> keyed(m_entries.size());
+        // On threads: the words' places are read far apart.
+        inSlices(count(), threads, [&](int ngram) {
+            const Entry &entry = m_entries[size_t(ngram)];
+            const int third = entry.length > 2 ? rank[size_t(m_ngramWords[entry.first + 2])] + 1 : 0;
+            keyed[size_t(ngram)] = {primary(ngram), firstWordsKey(ngram, rank), ngram, third};
+        });
         ::sortOnThreads(
             keyed,
-            [&](const Keyed &a, const Keyed &b) {
+            [&](const Placed &a, const Placed &b) {
                 if (a.primary != b.primary)
                     return a.primary < b.primary;
                 if (a.words != b.words)
                     return a.words < b.words;
+                if (a.third != b.third)
+                    return a.third < b.third;
                 return laterWordsBefore(a.ngram, b.ngram, rank);
             },
             threads);
+        return keyed;
+    }
+    template<typename Primary>
+    std::vector<int> ordered(const std::vector<int> &rank, const Primary &primary, int threads) const
+    {
+        std::vector<Placed> keyed = placed(rank, primary, threads);
         std::vector<int> order;
         order.reserve(keyed.size());
-        for (const Keyed &k : keyed)
+        for (const Placed &k : keyed)
             order.push_back(k.ngram);
         return order;
     }
+    // The number of word i of an n-gram.
+    int word(int ngram, int i) const { return m_ngramWords[m_entries[size_t(ngram)].first + size_t(i)]; }
+    // The words' texts one after another in the order of their places: n-grams written in the
+    // order of their words read them close together rather than each from its own string.
+    class WordsByPlace
+    {
+    public:
+        WordsByPlace(const NgramCounter &counter, const std::vector<int> &rank)
+            : m_starts(rank.size() + 1, 0)
+        {
+            for (size_t w = 0; w < rank.size(); ++w)
+                m_starts[size_t(rank[w]) + 1] = size_t(counter.m_words[w].size());
+            std::partial_sum(m_starts.cbegin(), m_starts.cend(), m_starts.begin());
+            m_characters.resize(m_starts.back());
+            for (size_t w = 0; w < rank.size(); ++w) {
+                const QString &text = counter.m_words[w];
+                std::copy(text.cbegin(), text.cend(),
+                          m_characters.begin() + qptrdiff(m_starts[size_t(rank[w])]));
+            }
+        }
+        // Asks for where the later words of an n-gram start, then for their texts.
+        void prefetchStart(const Placed &placed) const
+        {
+            __builtin_prefetch(m_starts.data() + (placed.words & 0xFFFFFFFFu));
+            __builtin_prefetch(m_starts.data() + placed.third);
+        }
+        void prefetchText(const Placed &placed) const
+        {
+            __builtin_prefetch(m_characters.data() + m_starts[placed.words & 0xFFFFFFFFu]);
+            __builtin_prefetch(m_characters.data() + m_starts[size_t(placed.third)]);
+        }
+        // Appends the word at place to text.
+        void append(int place, std::vector<QChar> &text) const
+        {
+            text.insert(text.end(), m_characters.cbegin() + qptrdiff(m_starts[size_t(place)]),
+                        m_characters.cbegin() + qptrdiff(m_starts[size_t(place) + 1]));
+        }
+
+    private:
+        std::vector<size_t> m_starts;
+        std::vector<QChar> m_characters;
+    };
 
 private:
     friend class NgramJoin;
 
     struct Entry
     {
+        // Left unset, so that a joined table's n-grams are first written on the threads that
+        // fill them.
+        Entry() { }
+        Entry(size_t first, quint32 slotHash, int length)
+            : first(first)
+            , slotHash(slotHash)
+            , length(length)
+        { }
         size_t first;
         quint32 slotHash;
         int length;
@@ -261,6 +365,16 @@ private:
                 return x < y;
         }
         return one.length < other.length;
+    }
+
+    // Forgets the words and the look-up, keeping the n-grams' lists.
+    void keepNgramsOnly()
+    {
+        m_slots = {};
+        m_wordNumbers.clear();
+        m_words = {};
+        m_found = {};
+        m_row = {};
     }
 
     void grow()
@@ -317,10 +431,10 @@ struct NgramTally
 };
 
 // Joins the tallies of consecutive ranges of rows, taken in row order, into the one tally that
-// counting all their rows in one pass makes: the words and then the n-grams are numbered in shards
-// by hash on threads (TextNumbers::numberRows), each with the number one pass gives it, and the
-// totals and rows are then added up in row order. What the tallies met besides n-grams is left to
-// the caller.
+// counting all their rows in one pass makes: the words are numbered in shards by hash on threads
+// (TextNumbers::numberRows), the n-grams then found in shards by hash on threads, each given the
+// number one pass gives it, with its totals and rows added up in row order. What the tallies met
+// besides n-grams is left to the caller.
 class NgramJoin
 {
 public:
@@ -335,12 +449,11 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
     const size_t partCount = parts.size();
     std::vector<size_t> wordBase(partCount + 1, 0);
     std::vector<size_t> ngramBase(partCount + 1, 0);
-    std::vector<size_t> ngramWordBase(partCount + 1, 0);
     for (size_t p = 0; p < partCount; ++p) {
         const NgramCounter &part = parts[p].counter;
+        whole.ngramCharacters += parts[p].ngramCharacters;
         wordBase[p + 1] = wordBase[p] + part.m_words.size();
         ngramBase[p + 1] = ngramBase[p] + part.m_entries.size();
-        ngramWordBase[p + 1] = ngramWordBase[p] + part.m_ngramWords.size();
     }
 
     std::vector<int> wordNumbers;
@@ -364,89 +477,238 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
     }
     MemoryGuard::check();
 
-    // Every part's n-grams one after another, their words numbered as the joined words: n-gram
-    // r's words run from rowStarts[r] to rowStarts[r + 1].
-    std::vector<int> rowWords(ngramWordBase.back());
-    std::vector<size_t> rowStarts(ngramBase.back() + 1, ngramWordBase.back());
-    std::vector<int> firstRows;
-    std::vector<int> numbers;
+    // Each part's n-grams take the joined words' numbers in place and are dealt to shards by the
+    // hash of those, which every part gives the same n-gram: each part lists the n-grams of each
+    // shard together, so that a shard reads only its own. Four shards a thread keep each shard's
+    // look-up small.
+    int bits = 1;
+    while (bits < 6 && (1 << bits) < threads * 4)
+        ++bits;
+    const int shardCount = 1 << bits;
+    struct Dealt
     {
-        std::vector<uint> hashes(ngramBase.back());
+        quint32 slotHash;
+        int ngram;
+    };
+    std::vector<std::vector<Dealt>> dealt(partCount);
+    // Where each shard's n-grams start in a part's list, and end.
+    std::vector<std::vector<size_t>> shardStarts(partCount, std::vector<size_t>(size_t(shardCount) + 1, 0));
+    {
         TaskPool pool(threads);
         pool.runEach(int(partCount), [&](int p) {
             NgramCounter &part = parts[size_t(p)].counter;
             const int *renumbered = wordNumbers.data() + wordBase[size_t(p)];
-            size_t at = ngramWordBase[size_t(p)];
+            for (int &word : part.m_ngramWords)
+                word = renumbered[word];
+            std::vector<quint8> shards(part.m_entries.size());
             for (size_t g = 0; g < part.m_entries.size(); ++g) {
-                const Entry &entry = part.m_entries[g];
-                quint64 hash = quint64(entry.length);
-                for (int i = 0; i < entry.length; ++i) {
-                    const int word = renumbered[part.m_ngramWords[entry.first + size_t(i)]];
-                    rowWords[at + size_t(i)] = word;
-                    hash = HashSlots::mix(hash, quint64(word));
-                }
-                rowStarts[ngramBase[size_t(p)] + g] = at;
-                hashes[ngramBase[size_t(p)] + g] = uint(hash ^ (hash >> 32));
-                at += size_t(entry.length);
+                Entry &entry = part.m_entries[g];
+                const quint64 hash
+                    = NgramCounter::hashOf(part.m_ngramWords.data() + entry.first, entry.length);
+                entry.slotHash = NgramCounter::slotHashOf(hash);
+                // The top bits, which no slot of a shard's table of fewer than 2^26 slots reads.
+                shards[g] = quint8(hash >> (64 - bits));
+                ++shardStarts[size_t(p)][size_t(shards[g]) + 1];
             }
-            part = NgramCounter();
+            std::vector<size_t> &starts = shardStarts[size_t(p)];
+            std::partial_sum(starts.cbegin(), starts.cend(), starts.begin());
+            std::vector<size_t> next(starts.cbegin(), starts.cend() - 1);
+            dealt[size_t(p)].resize(part.m_entries.size());
+            for (size_t g = 0; g < part.m_entries.size(); ++g)
+                dealt[size_t(p)][next[shards[g]]++] = {part.m_entries[g].slotHash, int(g)};
+            part.keepNgramsOnly();
         });
-        std::vector<int>().swap(wordNumbers);
-        // The parts' tables went on the threads that made them, whose heaps keep them.
-        Platform::returnFreedMemory();
-        numbers = TextNumbers::numberRows(
-            hashes,
-            [&](int a, int b) {
-                const auto one = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a)]);
-                const auto oneEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a) + 1]);
-                const auto other = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b)]);
-                const auto otherEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b) + 1]);
-                return std::equal(one, oneEnd, other, otherEnd);
-            },
-            threads, firstRows);
     }
+    std::vector<int>().swap(wordNumbers);
+    // The parts' words went on the threads that made them, whose heaps keep them.
+    Platform::returnFreedMemory();
+
+    // Each shard finds its n-grams part after part, in row order. A shard's n-gram is known by
+    // its first appearance, whose part keeps its words and takes the totals and rows of the
+    // later ones, in row order; the appearances that come first are marked in their parts.
+    struct Shard
+    {
+        struct First
+        {
+            int part;
+            int ngram;
+        };
+        // Open addressing: a first appearance's slot hash and number + 1, 0 when free.
+        std::vector<std::pair<quint32, int>> table;
+        std::vector<First> firsts;
+        // The characters of the n-grams met again: the parts counted them each.
+        qint64 repeatedCharacters = 0;
+    };
+    std::vector<Shard> shards(static_cast<size_t>(shardCount));
+    std::vector<std::vector<quint8>> firstHere(partCount);
+    for (size_t p = 0; p < partCount; ++p)
+        firstHere[p].assign(ngramBase[p + 1] - ngramBase[p], 0);
+    {
+        TaskPool pool(threads);
+        pool.runEach(shardCount, [&](int s) {
+            Shard &shard = shards[size_t(s)];
+            size_t most = 0;
+            for (size_t p = 0; p < partCount; ++p)
+                most += shardStarts[p][size_t(s) + 1] - shardStarts[p][size_t(s)];
+            // Fuller than the counters' look-ups: a slot holds its hash, and the n-grams are
+            // many.
+            size_t slotCount = 1024;
+            while (slotCount * 7 < most * 10)
+                slotCount *= 2;
+            shard.table.assign(slotCount, {0, 0});
+            shard.firsts.reserve(most);
+            for (size_t p = 0; p < partCount; ++p) {
+                NgramTally &part = parts[p];
+                const std::vector<Entry> &entries = part.counter.m_entries;
+                const int *partWords = part.counter.m_ngramWords.data();
+                const auto from = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s)]);
+                const auto to = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s) + 1]);
+                for (auto one = from; one != to; ++one) {
+                    const auto g = size_t(one->ngram);
+                    const size_t mask = shard.table.size() - 1;
+                    // The slots are far apart: the one of an n-gram a few ahead is asked for.
+                    if (to - one > qptrdiff(PrefetchedRows))
+                        __builtin_prefetch(&shard.table[(one + qptrdiff(PrefetchedRows))->slotHash & mask]);
+                    size_t slot = one->slotHash & mask;
+                    int ngram = -1;
+                    for (; shard.table[slot].second != 0; slot = (slot + 1) & mask) {
+                        if (shard.table[slot].first != one->slotHash)
+                            continue;
+                        const Entry &entry = entries[g];
+                        const int *words = partWords + entry.first;
+                        const Shard::First &first = shard.firsts[size_t(shard.table[slot].second - 1)];
+                        const NgramCounter &other = parts[size_t(first.part)].counter;
+                        const Entry &otherEntry = other.m_entries[size_t(first.ngram)];
+                        const auto otherWords = other.m_ngramWords.cbegin() + qptrdiff(otherEntry.first);
+                        if (otherEntry.length == entry.length
+                            && std::equal(words, words + entry.length, otherWords)) {
+                            ngram = shard.table[slot].second - 1;
+                            break;
+                        }
+                    }
+                    if (ngram < 0) {
+                        shard.table[slot] = {one->slotHash, int(shard.firsts.size()) + 1};
+                        shard.firsts.push_back({int(p), int(g)});
+                        if (shard.firsts.size() * 10 > shard.table.size() * 7) {
+                            std::vector<std::pair<quint32, int>> wider(shard.table.size() * 2, {0, 0});
+                            const size_t widerMask = wider.size() - 1;
+                            for (const auto &held : shard.table) {
+                                size_t at = held.first & widerMask;
+                                while (held.second != 0 && wider[at].second != 0)
+                                    at = (at + 1) & widerMask;
+                                if (held.second != 0)
+                                    wider[at] = held;
+                            }
+                            shard.table.swap(wider);
+                        }
+                        firstHere[p][g] = 1;
+                        continue;
+                    }
+                    const Entry &entry = entries[g];
+                    shard.repeatedCharacters += entry.length - 1;
+                    for (int i = 0; i < entry.length; ++i)
+                        shard.repeatedCharacters
+                            += counter.m_words[size_t(partWords[entry.first + size_t(i)])].size();
+                    const Shard::First &first = shard.firsts[size_t(ngram)];
+                    NgramTally &firstPart = parts[size_t(first.part)];
+                    const auto firstNgram = size_t(first.ngram);
+                    if (whole.summing)
+                        firstPart.sums[firstNgram].addLater(part.sums[g]);
+                    else
+                        firstPart.counts[firstNgram] += part.counts[g];
+                    if (recording)
+                        firstPart.sourceRows[firstNgram].append(part.sourceRows[g]);
+                }
+            }
+            shard.table = {};
+            shard.firsts = {};
+        });
+    }
+    std::vector<std::vector<Dealt>>().swap(dealt);
+    Platform::returnFreedMemory();
     MemoryGuard::check();
 
+    // The joined n-grams numbered by where each first appears, as one pass numbers them: each
+    // part's first appearances follow those of the parts before.
+    struct Firsts
+    {
+        size_t ngrams = 0;
+        size_t words = 0;
+    };
+    std::vector<Firsts> before(partCount + 1);
+    {
+        TaskPool pool(threads);
+        pool.runEach(int(partCount), [&](int p) {
+            Firsts &firsts = before[size_t(p)];
+            const std::vector<Entry> &entries = parts[size_t(p)].counter.m_entries;
+            for (size_t g = 0; g < entries.size(); ++g) {
+                if (firstHere[size_t(p)][g] == 0)
+                    continue;
+                ++firsts.ngrams;
+                firsts.words += size_t(entries[g].length);
+            }
+        });
+    }
+    // Each part's counts become the counts of the parts before it.
+    Firsts sum;
+    for (Firsts &firsts : before) {
+        std::swap(firsts, sum);
+        sum.ngrams += firsts.ngrams;
+        sum.words += firsts.words;
+    }
+    const size_t ngrams = before.back().ngrams;
+    for (const Shard &shard : shards)
+        whole.ngramCharacters -= shard.repeatedCharacters;
     counter.m_slots = {};
-    counter.m_entries.reserve(firstRows.size());
-    for (const int row : firstRows) {
-        const auto words = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row)]);
-        const auto wordsEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row) + 1]);
-        counter.m_entries.push_back({counter.m_ngramWords.size(), 0, int(wordsEnd - words)});
-        counter.m_ngramWords.insert(counter.m_ngramWords.end(), words, wordsEnd);
-        whole.ngramCharacters += counter.textLength(counter.count() - 1);
-    }
-    std::vector<size_t>().swap(rowStarts);
-    std::vector<int>().swap(rowWords);
-
-    // The totals and rows of each n-gram, part after part.
-    const size_t ngrams = firstRows.size();
+    // Made in waves of parts, each wave's parts then given back, so that the parts and the
+    // joined table are not both held whole.
+    counter.m_entries.reserve(ngrams);
+    counter.m_ngramWords.reserve(before.back().words);
     if (whole.summing)
-        whole.sums.resize(ngrams);
+        whole.sums.reserve(ngrams);
     else
-        whole.counts.assign(ngrams, 0);
+        whole.counts.reserve(ngrams);
     if (recording)
-        whole.sourceRows.resize(ngrams);
-    for (size_t p = 0; p < partCount; ++p) {
-        NgramTally &part = parts[p];
-        const int *partNumbers = numbers.data() + ngramBase[p];
-        const size_t partNgrams = ngramBase[p + 1] - ngramBase[p];
-        for (size_t g = 0; g < partNgrams; ++g) {
-            const auto ngram = size_t(partNumbers[g]);
-            const bool first = size_t(firstRows[ngram]) == ngramBase[p] + g;
-            if (!whole.summing)
-                whole.counts[ngram] += part.counts[g];
-            else if (first)
-                whole.sums[ngram] = part.sums[g];
-            else
-                whole.sums[ngram].addLater(part.sums[g]);
-            if (recording && first)
-                whole.sourceRows[ngram] = std::move(part.sourceRows[g]);
-            else if (recording)
-                whole.sourceRows[ngram].append(part.sourceRows[g]);
-        }
-        part = NgramTally();
+        whole.sourceRows.reserve(ngrams);
+    TaskPool pool(threads);
+    const auto wave = size_t(std::max(threads, 1));
+    for (size_t first = 0; first < partCount; first += wave) {
+        const size_t end = std::min(partCount, first + wave);
+        counter.m_entries.resize(before[end].ngrams);
+        counter.m_ngramWords.resize(before[end].words);
+        if (whole.summing)
+            whole.sums.resize(before[end].ngrams);
+        else
+            whole.counts.resize(before[end].ngrams);
+        if (recording)
+            whole.sourceRows.resize(before[end].ngrams);
+        pool.runEach(int(end - first), [&](int k) {
+            const size_t p = first + size_t(k);
+            Firsts at = before[p];
+            NgramTally &tally = parts[p];
+            const NgramCounter &part = tally.counter;
+            for (size_t g = 0; g < part.m_entries.size(); ++g) {
+                if (firstHere[p][g] == 0)
+                    continue;
+                const Entry &entry = part.m_entries[g];
+                const size_t ngram = at.ngrams++;
+                counter.m_entries[ngram] = {at.words, 0, entry.length};
+                const auto words = part.m_ngramWords.cbegin() + qptrdiff(entry.first);
+                std::copy(words, words + entry.length, counter.m_ngramWords.begin() + qptrdiff(at.words));
+                at.words += size_t(entry.length);
+                if (whole.summing)
+                    whole.sums[ngram] = tally.sums[g];
+                else
+                    whole.counts[ngram] = tally.counts[g];
+                if (recording)
+                    whole.sourceRows[ngram] = std::move(tally.sourceRows[g]);
+            }
+            parts[p] = NgramTally();
+        });
+        Platform::returnFreedMemory();
     }
+    shards.clear();
+    Platform::returnFreedMemory();
     return whole;
 }
 
@@ -514,18 +776,36 @@ public:
         return tooLarge;
     }
 
-    // The table: the rows written, then ordered. The non-numeric values met are kept on nonNumeric.
+    // The table: the rows written in its order, or written and then sorted. The non-numeric
+    // values met are kept on nonNumeric.
     Dataset table(int tooLarge)
     {
-        bool orderedHere = false;
-        std::vector<int> ordered = order(tooLarge, orderedHere);
         Dataset result;
-        writeRows(result);
-        result.selectRows(ordered);
+        std::vector<int> rank = m_whole.counter.wordRanks(m_threads);
         std::vector<int> ngramOfRow;
-        if (orderedHere) {
-            ngramOfRow = std::move(ordered);
+        if (orderedHere(rank)) {
+            std::vector<NgramCounter::Placed> placed = m_whole.counter.placed(
+                rank,
+                [this](int ngram) {
+                    return ~((quint64(m_whole.counter.length(ngram)) << 48)
+                             | quint64(m_whole.counts[size_t(ngram)]));
+                },
+                m_threads);
+            writePlaced(result, placed, rank);
+            if (!m_recording)
+                std::vector<NgramCounter::Placed>().swap(placed);
+            if (m_recording) {
+                for (const NgramCounter::Placed &one : placed)
+                    ngramOfRow.push_back(one.ngram);
+            }
         } else {
+            std::vector<int> ordered = order(tooLarge, rank);
+            std::vector<int>().swap(rank);
+            writeRows(result, m_whole.counter.count(), [this](int ngram, std::vector<QChar> &buffer) {
+                return WrittenRow {m_whole.counter.text(ngram, buffer), m_whole.counter.length(ngram), ngram,
+                                   m_counted ? m_whole.counts[size_t(ngram)] : -1};
+            });
+            result.selectRows(ordered);
             sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
                      nullptr);
             if (m_recording)
@@ -586,6 +866,8 @@ private:
         // Grouped by length, then by where they start, as wordSequences lists them.
         for (int n = m_minimumN; m_minimumN >= 1 && n <= m_maximumN && n <= wordCount; ++n) {
             for (int start = 0; start + n <= wordCount; ++start) {
+                if (start + n + CountedAhead <= wordCount)
+                    counter.prefetch(start + CountedAhead, n);
                 bool added = false;
                 const int ngram = counter.find(start, n, &added);
                 if (added) {
@@ -672,52 +954,98 @@ private:
         m_refusal = tableRefusal(m_taken.front());
     }
 
-    // The n-grams in the table's order where it is known here (orderedHere): longer first, then
-    // the larger count, then in word order. Else the order the sort of the written rows starts
-    // from. The sort keeps the order of rows that tie, the n-grams' word lists word by word, and
-    // reads the first rows to tell how to compare each column. Words hold no character below the
-    // space that joins them, so the n-grams' texts compare as their word lists do: where the first
-    // of them are not numbers and the totals are counts, the table's order is that of the word
-    // lists by length and count, and the table needs no sort. Else, where those first texts are
-    // not numbers and every total is one, no two rows tie in the sort: only the first rows need
-    // the order of the word lists.
-    std::vector<int> order(int tooLarge, bool &orderedHere) const
+    // The sort of the written rows keeps the order of rows that tie, the n-grams' word lists
+    // word by word, and reads the first rows to tell how to compare each column. Words hold no
+    // character below the space that joins them, so the n-grams' texts compare as their word
+    // lists do: where the first of them are not numbers and the totals are counts, the table's
+    // order is that of the word lists by length and count, known here (rank giving the words'
+    // places), and the table needs no sort.
+    bool orderedHere(const std::vector<int> &rank) const
+    {
+        return m_counted && !readsAsNumbers(m_whole.counter, firstInWordOrder(rank));
+    }
+    // The first rows that the sort reads, in the order of their word lists.
+    std::vector<int> firstInWordOrder(const std::vector<int> &rank) const
     {
         const NgramCounter &counter = m_whole.counter;
-        std::vector<int> rank = counter.wordRanks(m_threads);
         std::vector<int> ordered(size_t(counter.count()));
         std::iota(ordered.begin(), ordered.end(), 0);
         const auto firstRead = ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count());
         std::partial_sort(ordered.begin(), firstRead, ordered.end(),
                           [&](int a, int b) { return counter.before(a, b, rank); });
-        const bool textsCompared = !readsAsNumbers(counter, ordered);
-        orderedHere = m_counted && textsCompared;
-        if (orderedHere) {
-            std::vector<int>().swap(ordered);
-            return counter.ordered(
-                rank,
-                [&](int ngram) {
-                    return ~((quint64(counter.length(ngram)) << 48) | quint64(m_whole.counts[size_t(ngram)]));
-                },
-                m_threads);
-        }
-        if (tooLarge > 0 || !textsCompared) {
+        return ordered;
+    }
+    // The order the sort of the written rows starts from where the table's is not known here.
+    // Where the first texts are not numbers and every total is one, no two rows tie in the sort:
+    // only the first rows need the order of the word lists.
+    std::vector<int> order(int tooLarge, const std::vector<int> &rank) const
+    {
+        const NgramCounter &counter = m_whole.counter;
+        std::vector<int> ordered = firstInWordOrder(rank);
+        if (tooLarge > 0 || readsAsNumbers(counter, ordered)) {
             std::vector<int>().swap(ordered);
             return counter.ordered(
                 rank, [](int) { return quint64(0); }, m_threads);
         }
         // The first rows in word order, the others in the n-grams' own order.
-        std::sort(firstRead, ordered.end());
+        std::sort(ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count()), ordered.end());
         return ordered;
     }
 
-    // The rows, in parts on threads, each part's blocks joining the result in order: written in
-    // the n-grams' own order, read one after another, to be picked in the table's.
-    void writeRows(Dataset &result) const
+    // A row to write: the n-gram's text, its length, and the n-gram whose total it shows.
+    struct WrittenRow
     {
-        const NgramCounter &counter = m_whole.counter;
+        QStringView text;
+        int length;
+        int ngram;
+        // The count, or -1 where the total is a sum.
+        qint64 count;
+    };
+    // The rows in the table's order, placed; their words are read by place, and the n-grams'
+    // lists are let go first where the places hold all their words.
+    void writePlaced(Dataset &result, const std::vector<NgramCounter::Placed> &placed, std::vector<int> &rank)
+    {
+        NgramCounter &counter = m_whole.counter;
+        const NgramCounter::WordsByPlace words(counter, rank);
+        if (m_maximumN <= 3) {
+            counter = NgramCounter();
+            m_whole.counts = {};
+            std::vector<int>().swap(rank);
+            Platform::returnFreedMemory();
+        }
+        constexpr quint64 CountBits = (quint64(1) << 48) - 1;
+        writeRows(result, int(placed.size()), [&](int row, std::vector<QChar> &buffer) {
+            // The second and third words are far from those of the rows before: asked for ahead.
+            if (size_t(row) + 2 * PrefetchedRows < placed.size())
+                words.prefetchStart(placed[size_t(row) + 2 * PrefetchedRows]);
+            if (size_t(row) + PrefetchedRows < placed.size())
+                words.prefetchText(placed[size_t(row) + PrefetchedRows]);
+            const NgramCounter::Placed &one = placed[size_t(row)];
+            const quint64 key = ~one.primary;
+            const int length = int(key >> 48);
+            buffer.clear();
+            words.append(int(one.words >> 32), buffer);
+            for (int i = 1; i < length; ++i) {
+                buffer.push_back(QLatin1Char(' '));
+                if (i == 1)
+                    words.append(int(one.words & 0xFFFFFFFFu) - 1, buffer);
+                else if (i == 2)
+                    words.append(one.third - 1, buffer);
+                else
+                    words.append(rank[size_t(counter.word(one.ngram, i))], buffer);
+            }
+            return WrittenRow {QStringView(buffer.data(), qsizetype(buffer.size())), length, one.ngram,
+                               qint64(key & CountBits)};
+        });
+    }
+
+    // The rows that rowAt(row, buffer) gives, in parts on threads, each part's blocks joining the
+    // result in order.
+    template<typename RowAt>
+    void writeRows(Dataset &result, int rowCount, const RowAt &rowAt) const
+    {
         result.setColumnCount(3);
-        const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
+        const ProgressStep writing(rowCount, ReadingShare, 2 * ReadingShare);
         const NumberWriter numbers;
         // The texts of the lengths and of the smaller counts, made once.
         std::vector<QString> lengthTexts;
@@ -730,30 +1058,33 @@ private:
         const auto writePart = [&](std::vector<TextBlock> &blocks, int first, int end) {
             RowBlockWriter rows(blocks);
             std::vector<QChar> buffer;
-            for (int ngram = first; ngram < end; ++ngram) {
-                rows.appendCell(counter.text(ngram, buffer));
-                rows.appendCell(lengthTexts[size_t(counter.length(ngram))]);
-                if (m_counted && m_whole.counts[size_t(ngram)] < qint64(countTexts.size()))
-                    rows.appendCell(countTexts[size_t(m_whole.counts[size_t(ngram)])]);
+            for (int row = first; row < end; ++row) {
+                const WrittenRow written = rowAt(row, buffer);
+                rows.appendCell(written.text);
+                rows.appendCell(lengthTexts[size_t(written.length)]);
+                if (written.count >= 0 && written.count < qint64(countTexts.size()))
+                    rows.appendCell(countTexts[size_t(written.count)]);
+                else if (written.count >= 0)
+                    rows.appendCell(numbers.writeResult(double(written.count)));
                 else
-                    rows.appendCell(numbers.writeResult(m_whole.total(ngram)));
+                    rows.appendCell(numbers.writeResult(m_whole.total(written.ngram)));
                 rows.endRow();
             }
             rows.finish();
         };
-        const int parts = (counter.count() + WrittenTogether - 1) / WrittenTogether;
+        const int parts = (rowCount + WrittenTogether - 1) / WrittenTogether;
         std::vector<std::vector<TextBlock>> written(static_cast<size_t>(parts));
         std::vector<std::future<void>> done;
         TaskPool pool(std::clamp(parts - 1, 1, m_threads));
         for (int k = 1; k < parts; ++k) {
             done.push_back(pool.start([&, k] {
                 writePart(written[size_t(k)], k * WrittenTogether,
-                          std::min(counter.count(), (k + 1) * WrittenTogether));
+                          std::min(rowCount, (k + 1) * WrittenTogether));
             }));
         }
         for (int k = 0; k < parts; ++k) {
             const int first = k * WrittenTogether;
-            const int end = std::min(counter.count(), first + WrittenTogether);
+            const int end = std::min(rowCount, first + WrittenTogether);
             for (int i = first; i < end; i = int(writing.dueAfter(i)))
                 m_transform.emitProgress(writing, i);
             if (k == 0)

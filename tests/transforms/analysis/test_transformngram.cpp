@@ -288,6 +288,8 @@ void TestTransformNgram::rangesAsOnePass_data()
     QTest::newRow("rows counted, drilldown, ranges of 7")
         << words << QStringList() << ParameterValues {{"Column", "1"}, {"Max_N", 3}, {"Drilldown", true}}
         << 7;
+    QTest::newRow("rows counted, five words, ranges of 3")
+        << words << QStringList() << ParameterValues {{"Column", "1"}, {"Min_N", 2}, {"Max_N", 5}} << 3;
     QTest::newRow("decimal sums, case folded, ranges of 1")
         << words << sums
         << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Case_Sensitive", false}, {"Max_N", 2}} << 1;
