@@ -632,6 +632,36 @@ private:
         return true;
     }
 
+    // The content of most cells, "<v>value</v></c>" or "<is><t>text</t></is></c>" with text that
+    // needs nothing resolved, read as the steps below would read it without reading each tag;
+    // false, with nothing read, for any other.
+    [[nodiscard]] bool readUsualContent(bool *hasValue, bool *inlineText)
+    {
+        constexpr std::string_view valueStart("<v>"), valueEnd("</v></c>");
+        constexpr std::string_view textStart("<is><t>"), textEnd("</t></is></c>");
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        const bool value = rest.substr(0, valueStart.size()) == valueStart;
+        if (!value && rest.substr(0, textStart.size()) != textStart)
+            return false;
+        const std::string_view start = value ? valueStart : textStart;
+        const std::string_view end = value ? valueEnd : textEnd;
+        const char *text = m_p + start.size();
+        const auto *found = static_cast<const char *>(std::memchr(text, '<', size_t(m_end - text)));
+        if (!found || std::string_view(found, size_t(m_end - found)).substr(0, end.size()) != end)
+            return false;
+        for (const char *q = text; q < found; ++q) {
+            if (*q == '&' || *q == '\r' || *q == '>')
+                return false;
+        }
+        QByteArray &out = value ? m_bytes : m_inlineBytes;
+        out.resize(0);
+        out.append(text, int(found - text));
+        m_p = found + end.size();
+        *hasValue = value;
+        *inlineText = !value;
+        return true;
+    }
+
     [[nodiscard]] bool readCell(int row)
     {
         const Attribute *reference = m_tag.attribute("r");
@@ -659,7 +689,14 @@ private:
         bool hasValue = false;
         bool plainValue = false;
         bool inlineText = false;
-        if (!m_tag.empty) {
+        if (!m_tag.empty && m_tag.name == std::string_view("c") && readUsualContent(&hasValue, &inlineText)) {
+            if (hasValue) {
+                setUtf8(m_value, m_bytes);
+                plainValue = isPlainDecimal(m_bytes);
+            } else {
+                cell.type = CellType::String;
+            }
+        } else if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
             bool more = false;
             while (nextChild(name, &more) && more) {
