@@ -1,6 +1,7 @@
 #include "transforms/column/transformpseudonym.h"
 
 #include "core/numbers.h"
+#include "core/sortonthreads.h"
 #include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -60,6 +61,8 @@ struct KeyedValue
     int size;
     int row;
 
+    // For the sort's working room, which it fills before reading.
+    KeyedValue() = default;
     KeyedValue(QStringView text, int row)
         : first(packed(text, 0))
         , second(packed(text, 4))
@@ -98,48 +101,6 @@ bool sameValue(const KeyedValue &a, const KeyedValue &b)
 {
     return a.first == b.first && a.second == b.second && a.size == b.size
         && (a.size <= 8 || a.text() == b.text());
-}
-
-// Goes through sorted runs in their merged order, calling visit with each value, as one merge of
-// them would: the run holding the least next value sits on top of a heap of runs.
-template<typename Visit>
-void walkMerged(const std::vector<std::vector<KeyedValue>> &runs, const Visit &visit)
-{
-    std::vector<std::pair<const KeyedValue *, const KeyedValue *>> heap;
-    for (const std::vector<KeyedValue> &run : runs) {
-        if (!run.empty())
-            heap.emplace_back(run.data(), run.data() + run.size());
-    }
-    // Ties go to the earlier run, so that equal values are met in the order of their rows.
-    const auto after = [](const std::pair<const KeyedValue *, const KeyedValue *> &a,
-                          const std::pair<const KeyedValue *, const KeyedValue *> &b) {
-        return valueBefore(*b.first, *a.first)
-            || (!valueBefore(*a.first, *b.first) && a.first->row > b.first->row);
-    };
-    std::make_heap(heap.begin(), heap.end(), after);
-    while (!heap.empty()) {
-        visit(*heap.front().first);
-        if (++heap.front().first == heap.front().second) {
-            std::pop_heap(heap.begin(), heap.end(), after);
-            heap.pop_back();
-            continue;
-        }
-        // The top's next value sinks to its place.
-        size_t at = 0;
-        const size_t size = heap.size();
-        for (;;) {
-            size_t least = at;
-            const size_t left = 2 * at + 1;
-            if (left < size && after(heap[least], heap[left]))
-                least = left;
-            if (left + 1 < size && after(heap[least], heap[left + 1]))
-                least = left + 1;
-            if (least == at)
-                break;
-            std::swap(heap[at], heap[least]);
-            at = least;
-        }
-    }
 }
 
 // Draws the values one by one, each uniformly from those left: the k-th value left is found
@@ -287,41 +248,48 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         const qint64 start = startAt->intValue();
         const int width = paddingWidth(rowCount);
 
-        // The rows sorted on their values, in ranges on threads, then merged: equal values lie
-        // together, numbered in their order, so the draw does not depend on the order met.
-        RowRangePass sorting(*this, input);
-        std::vector<std::vector<KeyedValue>> runs;
-        sorting.run(
+        // The rows sorted on their values on threads: equal values lie together, numbered in their
+        // order, so the draw does not depend on the order met.
+        RowRangePass reading(*this, input);
+        std::vector<KeyedValue> values;
+        values.reserve(size_t(rowCount));
+        reading.run(
             [](int first, int end) {
                 std::vector<KeyedValue> run;
                 run.reserve(size_t(end - first));
                 return run;
             },
             [&](std::vector<KeyedValue> &run, int first, int end, const RowRangePass::RowProgress &progress) {
-                Dataset::RowWalk rows(sorting.table(), RowIndex(first));
+                Dataset::RowWalk rows(reading.table(), RowIndex(first));
                 for (int r = first; r < end; ++r) {
                     progress.atRow(r);
                     run.emplace_back(rows.next().at(source.value()), r);
                 }
-                std::sort(run.begin(), run.end(), valueBefore);
             },
             [&](std::vector<KeyedValue> &run) {
-                runs.push_back(std::move(run));
+                values.insert(values.end(), run.cbegin(), run.cend());
                 return true;
             },
             0.0, 0.3);
+        // Named in full: a unity build may hold another file's helper of that name.
+        ::sortOnThreads(
+            values,
+            [](const KeyedValue &a, const KeyedValue &b) {
+                return valueBefore(a, b) || (!valueBefore(b, a) && a.row < b.row);
+            },
+            reading.threads());
         std::vector<int> valueOfRow(static_cast<size_t>(rowCount));
         int distinctCount = 0;
         const KeyedValue *previous = nullptr;
-        walkMerged(runs, [&](const KeyedValue &value) {
+        for (const KeyedValue &value : values) {
             if (previous && !sameValue(*previous, value))
                 ++distinctCount;
             valueOfRow[size_t(value.row)] = distinctCount;
             previous = &value;
-        });
+        }
         if (previous)
             ++distinctCount;
-        runs = {};
+        values = {};
 
         QRandomGenerator generator(quint32(seed->intValue()));
         std::vector<qint64> pseudonymOf(static_cast<size_t>(distinctCount));
