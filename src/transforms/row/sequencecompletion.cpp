@@ -7,6 +7,7 @@
 #include "services/memoryguard.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/transform.h"
 #include "transforms/valuetests.h"
 
@@ -345,24 +346,43 @@ void SequenceCompletion::fill()
     const int inputColumns = m_input.columnCount();
     std::vector<TextBlock> filled;
     std::vector<int> picks(static_cast<size_t>(resultRows));
+    // The copies are made in ranges on threads, each range into blocks of its own, and placed
+    // after the table's rows in row order.
+    struct Copies
     {
-        RowBlockWriter rows(filled);
-        int next = resultRows;
-        for (int r = 0; r < resultRows; ++r) {
-            const int source = sourceOf[size_t(r)];
-            if (source < 0) {
-                picks[size_t(r)] = r;
-                continue;
+        int first = 0;
+        int end = 0;
+        std::vector<TextBlock> blocks;
+    };
+    RowRangePass pass(m_transform, m_result);
+    pass.reportNoProgress();
+    const Dataset &reads = pass.table();
+    int next = resultRows;
+    pass.run(
+        [](int first, int end) {
+            return Copies {first, end, {}};
+        },
+        [&](Copies &copies, int first, int end, const RowRangePass::RowProgress &progress) {
+            RowBlockWriter rows(copies.blocks);
+            for (int r = first; r < end; ++r) {
+                progress.atRow(r);
+                const int source = sourceOf[size_t(r)];
+                if (source < 0)
+                    continue;
+                const Dataset::RowView cells = reads.rowTexts(RowIndex(source));
+                for (int i = 0; i < inputColumns; ++i)
+                    rows.appendCell(i == m_c ? reads.cellView(RowIndex(r), c) : cells.at(i));
+                rows.endRow();
             }
-            MemoryGuard::check();
-            const Dataset::RowView cells = m_result.rowTexts(RowIndex(source));
-            for (int i = 0; i < inputColumns; ++i)
-                rows.appendCell(i == m_c ? m_result.cellView(RowIndex(r), c) : cells.at(i));
-            rows.endRow();
-            picks[size_t(r)] = next++;
-        }
-        rows.finish();
-    }
+            rows.finish();
+        },
+        [&](Copies &copies) {
+            for (int r = copies.first; r < copies.end; ++r)
+                picks[size_t(r)] = sourceOf[size_t(r)] < 0 ? r : next++;
+            for (TextBlock &block : copies.blocks)
+                filled.push_back(std::move(block));
+            return true;
+        });
     for (TextBlock &block : filled)
         m_result.appendTextRows(std::move(block));
     m_result.selectRows(picks);
