@@ -13,6 +13,8 @@
 #include "formats/spreadsheet/format.h"
 #include "formats/spreadsheet/pythonoracle.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "formats/spreadsheet/xlsx/knownsheetparts.h"
+#include "formats/spreadsheet/xlsx/sheetdatascanner.h"
 #include "formats/spreadsheet/xlsx/ziparchive.h"
 #include "handmadepackage.h"
 #include "services/busycursor.h"
@@ -69,6 +71,7 @@ private slots:
     void failedWritesKeepTheFile();
     void damagedSheetsWrittenOverKeepTheFile_data();
     void damagedSheetsWrittenOverKeepTheFile();
+    void ownSheetsUpdatedFromTheirKeptMarkup();
     void xlsRulesAndLimits();
     void xlsLongValuesAndLinks();
     void workbooksThatCannotFitAreRefused();
@@ -975,6 +978,71 @@ void TestExcelAccess::damagedSheetsWrittenOverKeepTheFile()
                      .arg(file, reason));
         QCOMPARE(fileBytes(file), before);
     }
+}
+
+// A sheet this program streamed is kept as its markup without the rows, by its entry's fingerprint:
+// the next update that replaces its rows takes that markup in place of reading the part, and a part
+// changed since, or one whose rows hold records, is read as any other.
+void TestExcelAccess::ownSheetsUpdatedFromTheirKeptMarkup()
+{
+    QVERIFY(QDir(KnownSheetParts::folder()).removeRecursively());
+    const QString file = path("known.xlsx");
+    const QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
+    QFile::remove(file);
+    QList<QStringList> values;
+    for (int row = 0; row < 300; ++row)
+        values.append({QString::number(row), QStringLiteral("text %1").arg(row)});
+    const Dataset data = table({"n", "t"}, values);
+    const auto sheetOf = [&](ZipArchive::Fingerprint *print) {
+        ZipArchive zip;
+        if (!zip.openForReading(file) || !zip.fingerprint(sheetPath, print))
+            return QByteArray();
+        return zip.read(sheetPath);
+    };
+    const auto update = [&] {
+        QString error;
+        const bool written = writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, false, data, {}, {}, true,
+                                             error, nullptr);
+        return written ? error : QStringLiteral("failed: ") + error;
+    };
+    QString error;
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, data, {}, {}, true, error, nullptr),
+             qPrintable(error));
+
+    ZipArchive::Fingerprint print;
+    const QByteArray whole = sheetOf(&print);
+    const QByteArray kept = KnownSheetParts::find(print);
+    QVERIFY(!kept.isNull());
+    QVERIFY(kept.size() < 2000);
+    SheetDataScanner scannedWhole(SheetDataScanner::Rows::Dropped), scannedKept(SheetDataScanner::Rows::Dropped);
+    scannedWhole.add(whole);
+    scannedKept.add(kept);
+    QVERIFY(scannedWhole.finish() && scannedKept.finish());
+    QCOMPARE(scannedKept.outside(), scannedWhole.outside());
+    QCOMPARE(scannedKept.rowsStartTag(), scannedWhole.rowsStartTag());
+    QVERIFY(scannedKept.rowsLeft().isEmpty() && scannedWhole.rowsLeft().isEmpty());
+
+    // What was kept is what the update reads: a margin changed there shows in the new part.
+    QVERIFY(kept.contains("left=\"0.7\""));
+    KnownSheetParts::remember(print, QByteArray(kept).replace("left=\"0.7\"", "left=\"0.25\""));
+    QCOMPARE(update(), QString());
+    QVERIFY(sheetOf(&print).contains("left=\"0.25\""));
+
+    // Changed by another program: a margin and a hidden row past the written ones.
+    QByteArray changed = sheetOf(&print);
+    changed.replace("left=\"0.25\"", "left=\"0.6\"").replace("</sheetData>", "<row r=\"900\" hidden=\"1\"/></sheetData>");
+    {
+        ZipArchive zip;
+        QVERIFY(zip.openFile(file, false));
+        QVERIFY(zip.write(sheetPath, changed));
+        QVERIFY(zip.close());
+    }
+    QCOMPARE(update(), QString());
+    const QByteArray read = sheetOf(&print);
+    QVERIFY(read.contains("left=\"0.6\""));
+    QVERIFY(read.contains("<row r=\"900\" hidden=\"1\""));
+    // Its rows hold a record now: nothing is kept for it.
+    QVERIFY(KnownSheetParts::find(print).isNull());
 }
 
 void TestExcelAccess::xlsRulesAndLimits()

@@ -8,6 +8,7 @@
 #include "../sheettextrows.h"
 #include "../sheetvalues.h"
 #include "entryreadahead.h"
+#include "knownsheetparts.h"
 #include "latesheetscan.h"
 #include "sheetdatascanner.h"
 #include "xlsxpackage.h"
@@ -195,6 +196,9 @@ private:
     // with the rest of the scan left running on a thread of its own in part->lateScan. Null,
     // with nothing failed, where the scan is to be done here.
     QByteArray lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
+    // For the same update of a part this program wrote, unchanged since: the markup around its
+    // rows, scanned as the part would be. Null where the part is not known so.
+    QByteArray knownSheetPart(const XlsxSheetPart *part);
     // Puts what a late scan found into sheet and part, as a scan done here would have.
     bool readLateScan(const SheetDataScanner &scanner, Sheet *sheet, XlsxSheetPart *part, QString *reason);
     void readSheetData(RawXmlReader &raw, Sheet *sheet);
@@ -965,6 +969,9 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         return QByteArray();
     }
     if (chosenCells == ChosenCells::Skip) {
+        const QByteArray known = knownSheetPart(part);
+        if (!known.isNull())
+            return known;
         const QByteArray head = lateScannedSheetPart(sheet, part);
         if (!head.isNull())
             return head;
@@ -1111,6 +1118,23 @@ bool readSheetHead(SheetDataScanner &scanner, const std::function<QByteArray()> 
 }
 
 } // namespace
+
+QByteArray XlsxReader::knownSheetPart(const XlsxSheetPart *part)
+{
+    ZipArchive::Fingerprint print;
+    if (!m_zip.fingerprint(part->path, &print))
+        return QByteArray();
+    const QByteArray markup = KnownSheetParts::find(print);
+    if (markup.isNull() || streamablePrologue(markup) != 1)
+        return QByteArray();
+    SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
+    scanner.add(markup);
+    if (!scanner.finish() || !scanner.rowsLeft().isEmpty())
+        return QByteArray();
+    m_rowsLeft.clear();
+    m_rowsStartTag = scanner.rowsStartTag();
+    return scanner.outside();
+}
 
 QByteArray XlsxReader::lateScannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
 {

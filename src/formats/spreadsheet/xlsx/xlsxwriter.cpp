@@ -12,6 +12,7 @@
 #include "core/textutil.h"
 #include "formats/output/textsink.h"
 #include "formats/output/textwriters.h"
+#include "knownsheetparts.h"
 #include "latesheetscan.h"
 #include "services/memoryguard.h"
 #include "xlsxpackage.h"
@@ -474,6 +475,9 @@ private:
     // Where an update's copy of the file it reads lies, until the archive replaces it.
     QString m_copyPath;
     ZipArchive m_zip;
+    // The sheets streamed into the archive, by part path, with their markup without rows where
+    // their parts give it.
+    std::vector<std::pair<QString, std::shared_ptr<QByteArray>>> m_streamedParts;
     QSet<QString> m_usedPaths;
     QVector<QString> m_stringXml;
     QHash<QString, int> m_stringIndexes;
@@ -612,6 +616,7 @@ public:
     {
         switch (m_stage++) {
         case 0:
+            m_headGiven = m_head;
             return std::move(m_head);
         case 1:
             if (m_carried) {
@@ -641,11 +646,17 @@ public:
                     return rest;
                 }
             }
+            if (m_markup && !m_carried && m_sheet.rowRecords().empty())
+                *m_markup = m_headGiven + m_tail;
             return std::move(m_tail);
         default:
             return QByteArray();
         }
     }
+
+    // Once the whole part is given, into holds its bytes without the rows where no row was carried
+    // and none had a record; it stays null otherwise.
+    void giveMarkupWithoutRows(std::shared_ptr<QByteArray> into) { m_markup = std::move(into); }
 
 private:
     // What the old rows held, put into the sheet: the rows up to walked were made without it, and
@@ -765,6 +776,8 @@ private:
 
     QByteArray m_head;
     QByteArray m_tail;
+    QByteArray m_headGiven;
+    std::shared_ptr<QByteArray> m_markup;
     const Sheet &m_sheet;
     std::unique_ptr<SheetRowWalker> m_rows;
     QTextStream m_stream;
@@ -1043,6 +1056,12 @@ bool XlsxWriter::write(const QString &path, QString *error)
         *error = QStringLiteral("can't read the rows kept from the file: %1").arg(unreadable.reason);
         return false;
     }
+    // The next update of these sheets need not read their rows.
+    for (const auto &[partPath, markup] : m_streamedParts) {
+        ZipArchive::Fingerprint print;
+        if (!markup->isNull() && m_zip.streamedFingerprint(partPath, &print))
+            KnownSheetParts::remember(print, *markup);
+    }
     return true;
 }
 
@@ -1190,6 +1209,7 @@ bool XlsxWriter::writeStreamedSheet(Sheet *sheet, XlsxSheetPart *part)
         *sheet, text, rowsAt,
         [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
         std::move(carried), std::move(late));
+    streamed->giveMarkupWithoutRows(m_streamedParts.emplace_back(part->path, std::make_shared<QByteArray>()).second);
     return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
 }
 

@@ -100,6 +100,7 @@ struct ZipStreamedEntry
     ZipStreamedEntry(const ZipStreamedEntry &) = delete;
     ZipStreamedEntry &operator=(const ZipStreamedEntry &) = delete;
 
+    QString name;
     std::function<QByteArray()> next;
     int level = 1;
     int threads = 1;
@@ -257,6 +258,7 @@ void ZipArchive::discard()
     m_archive = nullptr;
     m_pending.clear();
     m_streamed.clear();
+    m_streamedPrints.clear();
 }
 
 bool ZipArchive::openData(const QByteArray &data)
@@ -587,6 +589,7 @@ bool ZipArchive::writeStreamed(const QString &name, std::function<QByteArray()> 
         return false;
     m_streamed.push_back(std::make_unique<ZipStreamedEntry>());
     ZipStreamedEntry &entry = *m_streamed.back();
+    entry.name = name;
     entry.next = std::move(next);
     entry.modified = std::time(nullptr);
     // A streamed entry is large: packed at the quickest level, which costs a few more bytes, in
@@ -622,7 +625,33 @@ bool ZipArchive::close()
     }
     m_archive = nullptr;
     m_pending.clear();
+    m_streamedPrints.clear();
+    for (const auto &entry : m_streamed) {
+        if (entry->done)
+            m_streamedPrints.insert(entry->name, Fingerprint {quint32(entry->crc), entry->size, entry->packedSize});
+    }
     m_streamed.clear();
+    return true;
+}
+
+bool ZipArchive::streamedFingerprint(const QString &name, Fingerprint *print) const
+{
+    const auto found = m_streamedPrints.constFind(name);
+    if (found == m_streamedPrints.cend())
+        return false;
+    *print = *found;
+    return true;
+}
+
+bool ZipArchive::fingerprint(const QString &name, Fingerprint *print) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t wanted = ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+    if (!m_archive || zip_stat(m_archive, name.toUtf8().constData(), 0, &stat) != 0
+        || (stat.valid & wanted) != wanted)
+        return false;
+    *print = Fingerprint {quint32(stat.crc), qint64(stat.size), qint64(stat.comp_size)};
     return true;
 }
 

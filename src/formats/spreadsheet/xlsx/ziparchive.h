@@ -78,6 +78,23 @@ public:
     bool remove(const QString &name);
     bool close();
 
+    // What tells an entry's bytes apart without inflating them: their checksum and both sizes.
+    struct Fingerprint
+    {
+        quint32 crc = 0;
+        qint64 size = -1;
+        qint64 packedSize = -1;
+        bool operator==(const Fingerprint &other) const
+        {
+            return crc == other.crc && size == other.size && packedSize == other.packedSize;
+        }
+    };
+    // The fingerprint the archive's directory gives a stored entry; false where it gives none.
+    bool fingerprint(const QString &name, Fingerprint *print) const;
+    // Once close() has succeeded, the fingerprint of an entry that writeStreamed wrote; false
+    // for any other.
+    bool streamedFingerprint(const QString &name, Fingerprint *print) const;
+
 private:
     void discard();
     // The new entry's index, or -1 with the error set; the source is freed on failure.
@@ -92,6 +109,7 @@ private:
     QByteArray m_data;
     std::list<QByteArray> m_pending;
     std::list<std::unique_ptr<ZipStreamedEntry>> m_streamed;
+    QHash<QString, Fingerprint> m_streamedPrints;
     mutable QString m_error;
     // Bytes that reads may inflate in all, and still may; -1 without a bound.
     qint64 m_inflationBound = -1;
