@@ -1030,7 +1030,8 @@ void TestExcelAccess::ownSheetsUpdatedFromTheirKeptMarkup()
 
     // Changed by another program: a margin and a hidden row past the written ones.
     QByteArray changed = sheetOf(&print);
-    changed.replace("left=\"0.25\"", "left=\"0.6\"").replace("</sheetData>", "<row r=\"900\" hidden=\"1\"/></sheetData>");
+    changed.replace("left=\"0.25\"", "left=\"0.6\"")
+        .replace("</sheetData>", "<row r=\"900\" hidden=\"1\"/></sheetData>");
     {
         ZipArchive zip;
         QVERIFY(zip.openFile(file, false));
