@@ -985,6 +985,7 @@ void TestExcelAccess::damagedSheetsWrittenOverKeepTheFile()
 // changed since, or one whose rows hold records, is read as any other.
 void TestExcelAccess::ownSheetsUpdatedFromTheirKeptMarkup()
 {
+    QVERIFY(!KnownSheetParts::folder().isEmpty());
     QVERIFY(QDir(KnownSheetParts::folder()).removeRecursively());
     const QString file = path("known.xlsx");
     const QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");

@@ -10,7 +10,9 @@ namespace Spreadsheet {
 
 QString KnownSheetParts::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1String("/sheet-parts");
+    // Empty where the system names no cache folder: nothing is kept then.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QLatin1String("/sheet-parts");
 }
 
 QString KnownSheetParts::fileName(const ZipArchive::Fingerprint &print)
@@ -31,9 +33,10 @@ QByteArray KnownSheetParts::header(const ZipArchive::Fingerprint &print)
 
 QByteArray KnownSheetParts::find(const ZipArchive::Fingerprint &print)
 {
-    if (print.size < 0 || print.packedSize < 0)
+    const QString path = folder();
+    if (print.size < 0 || print.packedSize < 0 || path.isEmpty())
         return QByteArray();
-    QFile file(folder() + QLatin1Char('/') + fileName(print));
+    QFile file(path + QLatin1Char('/') + fileName(print));
     if (!file.open(QIODevice::ReadOnly) || file.size() > longestMarkup + 256)
         return QByteArray();
     const QByteArray bytes = file.readAll();
@@ -45,9 +48,9 @@ QByteArray KnownSheetParts::find(const ZipArchive::Fingerprint &print)
 
 void KnownSheetParts::remember(const ZipArchive::Fingerprint &print, const QByteArray &markup)
 {
-    if (print.size < 0 || print.packedSize < 0 || markup.size() > longestMarkup)
-        return;
     const QString path = folder();
+    if (print.size < 0 || print.packedSize < 0 || markup.size() > longestMarkup || path.isEmpty())
+        return;
     // The markup is the user's own data: only they may read it.
     if (!QDir().mkpath(path)
         || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
