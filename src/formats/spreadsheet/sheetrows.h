@@ -2,6 +2,8 @@
 
 #include "sheet.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,16 @@ namespace Spreadsheet {
 
 // The cells of one row by column, in increasing order.
 using RowCells = std::vector<std::pair<int, Cell>>;
+
+// Places [firstPlace, endPlace) of a sheet's streamed rows, with the rows it stores and the records
+// of rows from fromRow up to, not including, toRow.
+struct SheetRowRange
+{
+    int firstPlace = 0;
+    int endPlace = 0;
+    int fromRow = 0;
+    int toRow = 0;
+};
 
 // Rows that a save takes one at a time, so that a sheet too large to hold as cells need not be
 // held: rows come in increasing order, and where one holds cells the sheet stores, its own cells
@@ -32,16 +44,14 @@ public:
     // On the saving thread, for each place in order before its row is taken: what next does before
     // it makes a row. May throw to end the save.
     virtual void beforePlace(int /*place*/) { }
-};
 
-// Places [firstPlace, endPlace) of a sheet's streamed rows, with the rows it stores and the records
-// of rows from fromRow up to, not including, toRow.
-struct SheetRowRange
-{
-    int firstPlace = 0;
-    int endPlace = 0;
-    int fromRow = 0;
-    int toRow = 0;
+    // Up to places places from firstPlace, with the rows from fromRow up to where the next
+    // place's row begins.
+    SheetRowRange rangeFrom(int firstPlace, int fromRow, int places) const
+    {
+        const int end = firstPlace + std::min(places, placeCount() - firstPlace);
+        return SheetRowRange {firstPlace, end, fromRow, end < placeCount() ? placeRow(end) : INT_MAX};
+    }
 };
 
 // The rows of a sheet in order, its stored rows and the rows it streams together, each with its

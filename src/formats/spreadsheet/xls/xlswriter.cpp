@@ -608,10 +608,8 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
             [&](XlsRowBatch &batch) {
                 if (nextPlace >= placeCount)
                     return false;
-                const int end = nextPlace + std::min(rangePlaces, placeCount - nextPlace);
-                batch.range = SheetRowRange {nextPlace, end, nextRow,
-                                             end < placeCount ? rows->placeRow(end) : INT_MAX};
-                nextPlace = end;
+                batch.range = rows->rangeFrom(nextPlace, nextRow, rangePlaces);
+                nextPlace = batch.range.endPlace;
                 nextRow = batch.range.toRow;
                 return true;
             },

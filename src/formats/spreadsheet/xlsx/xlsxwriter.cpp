@@ -595,9 +595,8 @@ public:
         , m_appendRow(std::move(appendRow))
         , m_carried(std::move(carried))
         , m_late(std::move(late))
+        , m_headMade(m_head)
     {
-        if (m_late)
-            m_headMade = m_head;
         SheetRows *source = sheet.streamedRows();
         const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
         if (source && RunContext::current().sharesOut(ThreadWork::SheetRows, source->placeCount())) {
@@ -616,7 +615,6 @@ public:
     {
         switch (m_stage++) {
         case 0:
-            m_headGiven = m_head;
             return std::move(m_head);
         case 1:
             if (m_carried) {
@@ -647,7 +645,7 @@ public:
                 }
             }
             if (m_markup && !m_carried && m_sheet.rowRecords().empty())
-                *m_markup = m_headGiven + m_tail;
+                *m_markup = m_headMade + m_tail;
             return std::move(m_tail);
         default:
             return QByteArray();
@@ -716,20 +714,12 @@ private:
         };
     }
 
-    // Up to places places from firstPlace, with the rows from fromRow to where the next place's begin.
-    SheetRowRange rangeFrom(int firstPlace, int fromRow, int places) const
-    {
-        const int end = firstPlace + std::min(places, m_placeCount - firstPlace);
-        return SheetRowRange {firstPlace, end, fromRow,
-                              end < m_placeCount ? m_source->placeRow(end) : INT_MAX};
-    }
-
     // The bytes of the next range of rows in order; empty after the last.
     QByteArray nextRange()
     {
         for (;;) {
             while (m_nextPlace < m_placeCount && !m_ranges->isFull()) {
-                const SheetRowRange range = rangeFrom(m_nextPlace, m_nextRow, m_rangePlaces);
+                const SheetRowRange range = m_source->rangeFrom(m_nextPlace, m_nextRow, m_rangePlaces);
                 start(m_ranges->spare(), range);
                 m_nextPlace = range.endPlace;
                 m_nextRow = range.toRow;
@@ -766,7 +756,7 @@ private:
         int place = taken.stopPlace;
         int fromRow = taken.stopRow;
         for (int k = 0; k < m_threads && taken.range.endPlace - place > m_rangePlaces; ++k) {
-            addPiece(rangeFrom(place, fromRow, m_rangePlaces));
+            addPiece(m_source->rangeFrom(place, fromRow, m_rangePlaces));
             place = pieces.back()->range.endPlace;
             fromRow = pieces.back()->range.toRow;
         }
@@ -776,7 +766,6 @@ private:
 
     QByteArray m_head;
     QByteArray m_tail;
-    QByteArray m_headGiven;
     std::shared_ptr<QByteArray> m_markup;
     const Sheet &m_sheet;
     std::unique_ptr<SheetRowWalker> m_rows;
@@ -785,6 +774,7 @@ private:
     AppendSheetRow m_appendRow;
     std::function<QByteArray()> m_carried;
     std::function<QString()> m_late;
+    // The text before the rows as given: a late text must begin with it, and a kept markup does.
     QByteArray m_headMade;
     SpentBytes m_spent;
     int m_stage = 0;
@@ -1209,7 +1199,9 @@ bool XlsxWriter::writeStreamedSheet(Sheet *sheet, XlsxSheetPart *part)
         *sheet, text, rowsAt,
         [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
         std::move(carried), std::move(late));
-    streamed->giveMarkupWithoutRows(m_streamedParts.emplace_back(part->path, std::make_shared<QByteArray>()).second);
+    auto markup = std::make_shared<QByteArray>();
+    streamed->giveMarkupWithoutRows(markup);
+    m_streamedParts.emplace_back(part->path, std::move(markup));
     return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
 }
 
