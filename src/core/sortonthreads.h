@@ -32,8 +32,8 @@ std::pair<Iterator, Iterator> mergeCut(Iterator first, Iterator middle, Iterator
 
 // Sorts items by less, a total order, in parts on threads, merged in pairs on threads: the order
 // is that of one sort, whatever the threads.
-template<typename Item, typename Less>
-void sortOnThreads(std::vector<Item> &items, const Less &less, int threads)
+template<typename Items, typename Less>
+void sortOnThreads(Items &items, const Less &less, int threads)
 {
     const size_t size = items.size();
     // Parts too small to be worth a thread are sorted in one.
@@ -46,7 +46,7 @@ void sortOnThreads(std::vector<Item> &items, const Less &less, int threads)
     std::vector<size_t> bounds;
     for (size_t i = 0; i <= parts; ++i)
         bounds.push_back(size * i / parts);
-    std::vector<Item> merged(size);
+    Items merged(size);
     TaskPool pool(static_cast<int>(parts));
     pool.runEach(int(parts), [&](int i) {
         std::sort(items.begin() + qsizetype(bounds[size_t(i)]),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/taskpool.h"
+#include "core/textcopies.h"
 
 #include <QString>
 #include <QStringView>
@@ -96,7 +97,7 @@ public:
     {
         if (likely >= 0 && sameText(m_texts[size_t(likely)], text))
             return likely;
-        return add(text, [this](QStringView kept) { return copied(kept); });
+        return add(text, [this](QStringView kept) { return m_copies.copy(kept); });
     }
     // add for the next of cellsSeen cells: the policy's judgedFrom counts them. Cells the caller
     // knows repeat the one before need not be looked up, but count.
@@ -165,7 +166,7 @@ public:
     {
         m_slots = {};
         m_texts = {};
-        m_copies = {};
+        m_copies.clear();
         m_gaveUp = false;
     }
 
@@ -223,19 +224,6 @@ private:
                 return at;
         }
     }
-    // A copy of text that stays where it is: copies share large texts, one allocation for many.
-    QStringView copied(QStringView text)
-    {
-        constexpr qsizetype chunk = 4096;
-        if (m_copies.empty() || m_copies.back().capacity() - m_copies.back().size() < text.size()) {
-            m_copies.emplace_back();
-            m_copies.back().reserve(int(std::max(text.size(), chunk)));
-        }
-        QString &into = m_copies.back();
-        const int at = into.size();
-        into.append(text.data(), int(text.size()));
-        return QStringView(into.constData() + at, text.size());
-    }
     static constexpr quint64 Mix = 0x9E3779B97F4A7C15ull;
     // The hash's bits mixed into the low ones, which pick the slot.
     static size_t spread(uint hash) { return size_t((quint64(hash) * Mix) >> 32); }
@@ -261,7 +249,7 @@ private:
     bool m_gaveUp = false;
     std::vector<Slot> m_slots;
     std::vector<QStringView> m_texts;
-    std::vector<QString> m_copies;
+    TextCopies m_copies;
 };
 
 template<typename Same>

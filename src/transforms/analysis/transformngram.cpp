@@ -2,11 +2,13 @@
 
 #include "core/columnanalysis.h"
 #include "core/enums.h"
+#include "core/largearrayallocator.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
 #include "core/runningsum.h"
 #include "core/sortonthreads.h"
 #include "core/taskpool.h"
+#include "core/textcopies.h"
 #include "core/textnumbers.h"
 #include "platform/processmemory.h"
 #include "services/memoryguard.h"
@@ -74,20 +76,21 @@ class NgramCounter
 {
 public:
     // Numbers the words of one text, lower-cased where folding, each distinct word once; gives
-    // how many the text holds.
+    // how many the text holds. The words are kept as views of text, which stays put while the
+    // counter is used, or of copies where folding changed them.
     int setWords(QStringView text, bool folding)
     {
         findWords(text, m_found);
         m_row.clear();
         for (const QStringView word : m_found) {
             if (!folding) {
-                m_row.push_back(
-                    m_wordNumbers.add(word, [this](QStringView kept) { return keepWord(kept.toString()); }));
+                m_row.push_back(m_wordNumbers.add(word, [this](QStringView kept) { return keepWord(kept); }));
                 continue;
             }
-            QString lower = word.toString().toLower();
-            m_row.push_back(
-                m_wordNumbers.add(lower, [&](QStringView) { return keepWord(std::move(lower)); }));
+            const QString lower = word.toString().toLower();
+            m_row.push_back(m_wordNumbers.add(lower, [&](QStringView kept) {
+                return keepWord(kept == word ? word : m_copies.copy(kept));
+            }));
         }
         return int(m_row.size());
     }
@@ -144,7 +147,7 @@ public:
         for (int i = 0; i < entry.length; ++i) {
             if (i > 0)
                 text += QLatin1Char(' ');
-            text += m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
+            text.append(m_words[size_t(m_ngramWords[entry.first + size_t(i)])]);
         }
     }
     // The same into buffer, whose room is kept from one n-gram to the next.
@@ -155,7 +158,7 @@ public:
         for (int i = 0; i < entry.length; ++i) {
             if (i > 0)
                 buffer.push_back(QLatin1Char(' '));
-            const QString &word = m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
+            const QStringView word = m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
             buffer.insert(buffer.end(), word.cbegin(), word.cend());
         }
         return QStringView(buffer.data(), qsizetype(buffer.size()));
@@ -177,7 +180,7 @@ public:
     }
 
     // Each word's place among the words ordered as texts.
-    std::vector<int> wordRanks(int threads) const
+    LargeVector<int> wordRanks(int threads) const
     {
         // Each word's first sixteen code units in four numbers, those a shorter word lacks as 0,
         // which no word holds: most comparisons end there, without reading the words, even
@@ -190,9 +193,9 @@ public:
             quint64 units[KeyNumbers];
             int word;
         };
-        std::vector<Keyed> byText(m_words.size());
+        LargeVector<Keyed> byText(m_words.size());
         inSlices(int(m_words.size()), threads, [&](int w) {
-            const QString &word = m_words[size_t(w)];
+            const QStringView word = m_words[size_t(w)];
             Keyed &keyed = byText[size_t(w)];
             for (int k = 0; k < KeyNumbers; ++k) {
                 quint64 units = 0;
@@ -213,14 +216,14 @@ public:
                 return m_words[size_t(a.word)] < m_words[size_t(b.word)];
             },
             threads);
-        std::vector<int> rank(byText.size());
+        LargeVector<int> rank(byText.size());
         for (size_t i = 0; i < byText.size(); ++i)
             rank[size_t(byText[i].word)] = int(i);
         return rank;
     }
     // Whether n-gram a comes before b in the order of their lists of words, rank giving the
     // words' places: word by word as texts, a list before the longer ones it begins.
-    bool before(int a, int b, const std::vector<int> &rank) const
+    bool before(int a, int b, const LargeVector<int> &rank) const
     {
         const quint64 x = firstWordsKey(a, rank);
         const quint64 y = firstWordsKey(b, rank);
@@ -246,9 +249,9 @@ public:
     };
     // The n-grams ordered first by primary(ngram), then in the order of their lists of words.
     template<typename Primary>
-    std::vector<Placed> placed(const std::vector<int> &rank, const Primary &primary, int threads) const
+    LargeVector<Placed> placed(const LargeVector<int> &rank, const Primary &primary, int threads) const
     {
-        std::vector<Placed> keyed(m_entries.size());
+        LargeVector<Placed> keyed(m_entries.size());
         // On threads: the words' places are read far apart.
         inSlices(count(), threads, [&](int ngram) {
             const Entry &entry = m_entries[size_t(ngram)];
@@ -270,9 +273,9 @@ public:
         return keyed;
     }
     template<typename Primary>
-    std::vector<int> ordered(const std::vector<int> &rank, const Primary &primary, int threads) const
+    std::vector<int> ordered(const LargeVector<int> &rank, const Primary &primary, int threads) const
     {
-        std::vector<Placed> keyed = placed(rank, primary, threads);
+        LargeVector<Placed> keyed = placed(rank, primary, threads);
         std::vector<int> order;
         order.reserve(keyed.size());
         for (const Placed &k : keyed)
@@ -286,7 +289,7 @@ public:
     class WordsByPlace
     {
     public:
-        WordsByPlace(const NgramCounter &counter, const std::vector<int> &rank)
+        WordsByPlace(const NgramCounter &counter, const LargeVector<int> &rank)
             : m_starts(rank.size() + 1, 0)
         {
             for (size_t w = 0; w < rank.size(); ++w)
@@ -294,7 +297,7 @@ public:
             std::partial_sum(m_starts.cbegin(), m_starts.cend(), m_starts.begin());
             m_characters.resize(m_starts.back());
             for (size_t w = 0; w < rank.size(); ++w) {
-                const QString &text = counter.m_words[w];
+                const QStringView text = counter.m_words[w];
                 std::copy(text.cbegin(), text.cend(),
                           m_characters.begin() + qptrdiff(m_starts[size_t(rank[w])]));
             }
@@ -318,8 +321,8 @@ public:
         }
 
     private:
-        std::vector<size_t> m_starts;
-        std::vector<QChar> m_characters;
+        LargeVector<size_t> m_starts;
+        LargeVector<QChar> m_characters;
     };
 
 private:
@@ -340,13 +343,13 @@ private:
         int length;
     };
 
-    QStringView keepWord(QString word)
+    QStringView keepWord(QStringView word)
     {
-        m_words.push_back(std::move(word));
-        return m_words.back();
+        m_words.push_back(word);
+        return word;
     }
     // The places of the first word and of the second, a missing word before every word.
-    quint64 firstWordsKey(int ngram, const std::vector<int> &rank) const
+    quint64 firstWordsKey(int ngram, const LargeVector<int> &rank) const
     {
         const Entry &entry = m_entries[size_t(ngram)];
         const quint64 second
@@ -354,7 +357,7 @@ private:
         return (quint64(rank[size_t(m_ngramWords[entry.first])]) << 32) | second;
     }
     // before for n-grams whose first two words are the same.
-    bool laterWordsBefore(int a, int b, const std::vector<int> &rank) const
+    bool laterWordsBefore(int a, int b, const LargeVector<int> &rank) const
     {
         const Entry &one = m_entries[size_t(a)];
         const Entry &other = m_entries[size_t(b)];
@@ -382,14 +385,15 @@ private:
         HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].slotHash; });
     }
 
-    // The words by their numbers; the numbering views them.
-    std::vector<QString> m_words;
+    // The words by their numbers, and the copies of those that the texts counted do not hold.
+    LargeVector<QStringView> m_words;
+    TextCopies m_copies;
     TextNumbers m_wordNumbers;
     // The words of the text being counted, and their numbers.
     std::vector<QStringView> m_found;
     std::vector<int> m_row;
-    std::vector<int> m_ngramWords;
-    std::vector<Entry> m_entries;
+    LargeVector<int> m_ngramWords;
+    LargeVector<Entry> m_entries;
     // Open addressing: n-gram + 1 in each slot, 0 when free.
     std::vector<int> m_slots = std::vector<int>(1024, 0);
 };
@@ -420,7 +424,7 @@ struct NgramTally
 
     NgramCounter counter;
     bool summing;
-    std::vector<qint64> counts;
+    LargeVector<qint64> counts;
     std::vector<RunningSum> sums;
     std::vector<QList<RowIndex>> sourceRows;
     std::vector<int> lastSourceRow;
@@ -458,22 +462,24 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
 
     std::vector<int> wordNumbers;
     {
-        std::vector<const QString *> words(wordBase.back());
+        LargeVector<QStringView> words(wordBase.back());
         std::vector<uint> hashes(wordBase.back());
         std::vector<int> firstRows;
         TaskPool pool(threads);
         pool.runEach(int(partCount), [&](int p) {
-            const std::vector<QString> &partWords = parts[size_t(p)].counter.m_words;
+            const LargeVector<QStringView> &partWords = parts[size_t(p)].counter.m_words;
             for (size_t w = 0; w < partWords.size(); ++w) {
-                words[wordBase[size_t(p)] + w] = &partWords[w];
-                hashes[wordBase[size_t(p)] + w] = qHash(partWords[w]);
+                words[wordBase[size_t(p)] + w] = partWords[w];
+                hashes[wordBase[size_t(p)] + w] = TextNumbers::shortHashOf(partWords[w]);
             }
         });
         wordNumbers = TextNumbers::numberRows(
-            hashes, [&](int a, int b) { return *words[size_t(a)] == *words[size_t(b)]; }, threads, firstRows);
+            hashes, [&](int a, int b) { return words[size_t(a)] == words[size_t(b)]; }, threads, firstRows);
         counter.m_words.reserve(firstRows.size());
         for (const int row : firstRows)
-            counter.m_words.push_back(*words[size_t(row)]);
+            counter.m_words.push_back(words[size_t(row)]);
+        for (NgramTally &part : parts)
+            counter.m_copies.take(part.counter.m_copies);
     }
     MemoryGuard::check();
 
@@ -490,7 +496,7 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
         quint32 slotHash;
         int ngram;
     };
-    std::vector<std::vector<Dealt>> dealt(partCount);
+    std::vector<LargeVector<Dealt>> dealt(partCount);
     // Where each shard's n-grams start in a part's list, and end.
     std::vector<std::vector<size_t>> shardStarts(partCount, std::vector<size_t>(size_t(shardCount) + 1, 0));
     {
@@ -559,7 +565,7 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
             shard.firsts.reserve(most);
             for (size_t p = 0; p < partCount; ++p) {
                 NgramTally &part = parts[p];
-                const std::vector<Entry> &entries = part.counter.m_entries;
+                const LargeVector<Entry> &entries = part.counter.m_entries;
                 const int *partWords = part.counter.m_ngramWords.data();
                 const auto from = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s)]);
                 const auto to = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s) + 1]);
@@ -624,7 +630,7 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
             shard.firsts = {};
         });
     }
-    std::vector<std::vector<Dealt>>().swap(dealt);
+    std::vector<LargeVector<Dealt>>().swap(dealt);
     Platform::returnFreedMemory();
     MemoryGuard::check();
 
@@ -640,7 +646,7 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
         TaskPool pool(threads);
         pool.runEach(int(partCount), [&](int p) {
             Firsts &firsts = before[size_t(p)];
-            const std::vector<Entry> &entries = parts[size_t(p)].counter.m_entries;
+            const LargeVector<Entry> &entries = parts[size_t(p)].counter.m_entries;
             for (size_t g = 0; g < entries.size(); ++g) {
                 if (firstHere[size_t(p)][g] == 0)
                     continue;
@@ -781,10 +787,10 @@ public:
     Dataset table(int tooLarge)
     {
         Dataset result;
-        std::vector<int> rank = m_whole.counter.wordRanks(m_threads);
+        LargeVector<int> rank = m_whole.counter.wordRanks(m_threads);
         std::vector<int> ngramOfRow;
         if (orderedHere(rank)) {
-            std::vector<NgramCounter::Placed> placed = m_whole.counter.placed(
+            LargeVector<NgramCounter::Placed> placed = m_whole.counter.placed(
                 rank,
                 [this](int ngram) {
                     return ~((quint64(m_whole.counter.length(ngram)) << 48)
@@ -793,14 +799,14 @@ public:
                 m_threads);
             writePlaced(result, placed, rank);
             if (!m_recording)
-                std::vector<NgramCounter::Placed>().swap(placed);
+                LargeVector<NgramCounter::Placed>().swap(placed);
             if (m_recording) {
                 for (const NgramCounter::Placed &one : placed)
                     ngramOfRow.push_back(one.ngram);
             }
         } else {
             std::vector<int> ordered = order(tooLarge, rank);
-            std::vector<int>().swap(rank);
+            LargeVector<int>().swap(rank);
             writeRows(result, m_whole.counter.count(), [this](int ngram, std::vector<QChar> &buffer) {
                 return WrittenRow {m_whole.counter.text(ngram, buffer), m_whole.counter.length(ngram), ngram,
                                    m_counted ? m_whole.counts[size_t(ngram)] : -1};
@@ -897,6 +903,8 @@ private:
         RowRangePass pass(m_transform, m_input, mayShare);
         m_threads = pass.threads();
         const Dataset &table = pass.table();
+        // The counters view the words in its cells.
+        m_viewed = table;
         // What the ranges counted, in row order, the first of them the ranges joined so far.
         m_taken.clear();
         m_joinedNgrams = 0;
@@ -960,35 +968,65 @@ private:
     // lists do: where the first of them are not numbers and the totals are counts, the table's
     // order is that of the word lists by length and count, known here (rank giving the words'
     // places), and the table needs no sort.
-    bool orderedHere(const std::vector<int> &rank) const
+    bool orderedHere(const LargeVector<int> &rank) const
     {
         return m_counted && !readsAsNumbers(m_whole.counter, firstInWordOrder(rank));
     }
-    // The first rows that the sort reads, in the order of their word lists.
-    std::vector<int> firstInWordOrder(const std::vector<int> &rank) const
+    // The first rows that the sort reads, in the order of their word lists: the first of each
+    // slice of the n-grams on threads, then the first of those.
+    std::vector<int> firstInWordOrder(const LargeVector<int> &rank) const
     {
         const NgramCounter &counter = m_whole.counter;
-        std::vector<int> ordered(size_t(counter.count()));
-        std::iota(ordered.begin(), ordered.end(), 0);
-        const auto firstRead = ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count());
-        std::partial_sort(ordered.begin(), firstRead, ordered.end(),
-                          [&](int a, int b) { return counter.before(a, b, rank); });
-        return ordered;
+        const auto before = [&](int a, int b) { return counter.before(a, b, rank); };
+        const int slices = std::max(m_threads, 1);
+        std::vector<std::vector<int>> firsts(static_cast<size_t>(slices));
+        TaskPool pool(slices);
+        pool.runEach(slices, [&](int k) {
+            // A heap whose top is the last of the first rows so far.
+            std::vector<int> &heap = firsts[size_t(k)];
+            const auto end = int(qint64(counter.count()) * (k + 1) / slices);
+            for (auto ngram = int(qint64(counter.count()) * k / slices); ngram < end; ++ngram) {
+                if (heap.size() < size_t(SortReadRows)) {
+                    heap.push_back(ngram);
+                    std::push_heap(heap.begin(), heap.end(), before);
+                } else if (before(ngram, heap.front())) {
+                    std::pop_heap(heap.begin(), heap.end(), before);
+                    heap.back() = ngram;
+                    std::push_heap(heap.begin(), heap.end(), before);
+                }
+            }
+        });
+        std::vector<int> first;
+        for (const std::vector<int> &slice : firsts)
+            first.insert(first.end(), slice.cbegin(), slice.cend());
+        const auto firstRead = first.begin() + std::min<qptrdiff>(SortReadRows, qptrdiff(first.size()));
+        std::partial_sort(first.begin(), firstRead, first.end(), before);
+        first.erase(firstRead, first.end());
+        return first;
     }
     // The order the sort of the written rows starts from where the table's is not known here.
     // Where the first texts are not numbers and every total is one, no two rows tie in the sort:
     // only the first rows need the order of the word lists.
-    std::vector<int> order(int tooLarge, const std::vector<int> &rank) const
+    std::vector<int> order(int tooLarge, const LargeVector<int> &rank) const
     {
         const NgramCounter &counter = m_whole.counter;
-        std::vector<int> ordered = firstInWordOrder(rank);
-        if (tooLarge > 0 || readsAsNumbers(counter, ordered)) {
-            std::vector<int>().swap(ordered);
+        const std::vector<int> first = firstInWordOrder(rank);
+        if (tooLarge > 0 || readsAsNumbers(counter, first)) {
             return counter.ordered(
                 rank, [](int) { return quint64(0); }, m_threads);
         }
         // The first rows in word order, the others in the n-grams' own order.
-        std::sort(ordered.begin() + std::min<qptrdiff>(SortReadRows, counter.count()), ordered.end());
+        std::vector<int> ordered = first;
+        ordered.reserve(size_t(counter.count()));
+        std::vector<int> taken = first;
+        std::sort(taken.begin(), taken.end());
+        auto next = taken.cbegin();
+        for (int ngram = 0; ngram < counter.count(); ++ngram) {
+            if (next != taken.cend() && *next == ngram)
+                ++next;
+            else
+                ordered.push_back(ngram);
+        }
         return ordered;
     }
 
@@ -1003,14 +1041,14 @@ private:
     };
     // The rows in the table's order, placed; their words are read by place, and the n-grams'
     // lists are let go first where the places hold all their words.
-    void writePlaced(Dataset &result, const std::vector<NgramCounter::Placed> &placed, std::vector<int> &rank)
+    void writePlaced(Dataset &result, const LargeVector<NgramCounter::Placed> &placed, LargeVector<int> &rank)
     {
         NgramCounter &counter = m_whole.counter;
         const NgramCounter::WordsByPlace words(counter, rank);
         if (m_maximumN <= 3) {
             counter = NgramCounter();
             m_whole.counts = {};
-            std::vector<int>().swap(rank);
+            LargeVector<int>().swap(rank);
             Platform::returnFreedMemory();
         }
         constexpr quint64 CountBits = (quint64(1) << 48) - 1;
@@ -1121,6 +1159,8 @@ private:
     const bool m_counted;
     const Parameter &m_maxN;
 
+    // The table whose cells the words counted are views of.
+    Dataset m_viewed;
     NgramTally m_whole;
     CellExamples m_nonNumeric {5};
     QString m_refusal;
