@@ -5,6 +5,7 @@
 
 #include "dates.h"
 #include "enums.h"
+#include "largearrayallocator.h"
 #include "numbers.h"
 #include "runcontext.h"
 #include "taskpool.h"
@@ -197,10 +198,7 @@ struct SortLevel
     // After hasKeys: whether rows tie for ranking exactly where their keys are equal. A typed
     // level's empty rows hold 0 and tie with one another only; a text level's ranks join texts
     // that differ unless texts compare as they are.
-    bool tiesByKey(bool exactTexts) const
-    {
-        return hasKeys() && (kind != LevelKind::Text || exactTexts);
-    }
+    bool tiesByKey(bool exactTexts) const { return hasKeys() && (kind != LevelKind::Text || exactTexts); }
     bool tiesByKeyOnly = false;
 
     // After hasKeys: the row's number, ascending in the level's direction.
@@ -328,11 +326,11 @@ std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount,
     using Counts = std::array<int, 256>;
     const size_t ranges = size_t(shares.count());
     // Arrays first written by the ranges that read them, not cleared beforehand on one thread.
-    std::unique_ptr<int[]> rows(new int[size_t(rowCount)]);
-    std::unique_ptr<int[]> movedRows(new int[size_t(rowCount)]);
+    LargeVector<int> rows(static_cast<size_t>(rowCount));
+    LargeVector<int> movedRows(static_cast<size_t>(rowCount));
     // The keys of the rows in their present order, moved with them: read one after another.
-    std::unique_ptr<quint64[]> keys(new quint64[size_t(rowCount)]);
-    std::unique_ptr<quint64[]> movedKeys(new quint64[size_t(rowCount)]);
+    LargeVector<quint64> keys(static_cast<size_t>(rowCount));
+    LargeVector<quint64> movedKeys(static_cast<size_t>(rowCount));
     std::vector<std::array<Counts, sizeof(quint64)>> byteCounts(ranges);
     std::vector<Counts> starts(ranges);
     bool placed = false;
@@ -392,7 +390,7 @@ std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount,
     std::vector<int> order(static_cast<size_t>(rowCount));
     shares.run([&](int, int first, int end) {
         if (placed)
-            std::copy(rows.get() + first, rows.get() + end, order.begin() + first);
+            std::copy(rows.cbegin() + first, rows.cbegin() + end, order.begin() + first);
         else
             std::iota(order.begin() + first, order.begin() + end, first);
     });
@@ -606,7 +604,8 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         for (SortLevel &level : sortLevels) {
             if (level.distinctTexts && !level.distinctTexts->gaveUp())
                 level.textRanks = level.distinctTexts->takeRowRanks(
-                    [&comparison](QStringView a, QStringView b) { return comparison.compareText(a, b); }, shares);
+                    [&comparison](QStringView a, QStringView b) { return comparison.compareText(a, b); },
+                    shares);
             level.distinctTexts.reset();
         }
         const bool keyed = std::all_of(sortLevels.cbegin(), sortLevels.cend(),

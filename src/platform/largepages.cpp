@@ -32,9 +32,16 @@ void *allocateLarge(std::size_t bytes)
     const std::size_t size = mappedSize(bytes);
     // Mapped a page more than needed, and cut to start on a page's boundary, so that the kernel
     // can back all of it with large pages.
-    void *mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
+    void *mapped = MAP_FAILED;
+    // As operator new does: the new-handler is asked to free memory before the allocation fails.
+    while (
+        (mapped = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+        == MAP_FAILED) {
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
     if (aligned > start)
