@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -32,16 +33,27 @@ public:
 
     // Runs work on a thread of the pool; the future rethrows what it threw.
     std::future<void> start(std::function<void()> work);
-    // Runs work(k) for every k in [0, count) on the pool and waits for all of them.
-    template <typename Work>
+    // Runs work(k) for every k in [0, count) on the pool and waits for all of them. What the
+    // first of them threw is thrown once all have ended: the others still use the work and what
+    // it refers to.
+    template<typename Work>
     void runEach(int count, const Work &work)
     {
         std::vector<std::future<void>> done;
         done.reserve(size_t(std::max(count, 0)));
         for (int k = 0; k < count; ++k)
             done.push_back(start([&work, k] { work(k); }));
-        for (std::future<void> &one : done)
-            one.get();
+        std::exception_ptr thrown;
+        for (std::future<void> &one : done) {
+            try {
+                one.get();
+            } catch (...) {
+                if (!thrown)
+                    thrown = std::current_exception();
+            }
+        }
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
     // How the pools of a run make a thread; it throws std::system_error when the system refuses

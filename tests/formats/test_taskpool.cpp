@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -65,6 +67,27 @@ private slots:
                 QCOMPARE(values[i], int(i) * 2);
             QCOMPARE(ranOn[i] == caller, allowedThreads == 0);
         }
+    }
+
+    // runEach throws what a task threw only once every task has ended: the others still use the
+    // work and what it refers to.
+    void runEachThrowsOnceEveryTaskEnded()
+    {
+        std::atomic<int> ended {0};
+        TaskPool pool(4);
+        bool thrown = false;
+        try {
+            pool.runEach(8, [&](int k) {
+                if (k == 0)
+                    throw std::runtime_error("first task failed");
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                ++ended;
+            });
+        } catch (const std::runtime_error &) {
+            thrown = true;
+            QCOMPARE(ended.load(), 7);
+        }
+        QVERIFY(thrown);
     }
 
     // Work runs with the mode, settings and hooks of the run that made the pool, and caches that
