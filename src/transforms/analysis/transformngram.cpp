@@ -45,14 +45,8 @@ const double NgramRowWorkingBytes = 3 * 56 + 16;
 const int NgramsPerSizeCheck = 65536;
 // A word list's header and its place in the list of one text's n-grams.
 const double NgramListBytes = 32 + 8;
-// The ranges counted apart are joined once this many of them wait and they hold as many n-grams
-// as were joined before: the joins cost about one join of them all, and the copies that several
-// ranges make of a common n-gram are not all held at once.
-const size_t JoinedRanges = 64;
 // The rows of the result that a thread writes at a time.
 const int WrittenTogether = 1 << 16;
-// How many n-grams of a text ahead of the one counted its slot is asked for.
-const int CountedAhead = 3;
 // How far ahead of the row or n-gram at hand memory that lies far apart is asked for.
 const size_t PrefetchedRows = 8;
 
@@ -95,40 +89,9 @@ public:
         return int(m_row.size());
     }
 
-    // The n-gram of the n words of the text from word start; *added tells whether it is new.
-    int find(int start, int n, bool *added)
-    {
-        const int *words = m_row.data() + start;
-        const quint32 slotHash = slotHashOf(hashOf(words, n));
-        const size_t mask = m_slots.size() - 1;
-        size_t slot = slotHash & mask;
-        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-            const int ngram = m_slots[slot] - 1;
-            const Entry &entry = m_entries[size_t(ngram)];
-            if (entry.slotHash == slotHash && entry.length == n
-                && std::equal(words, words + n, m_ngramWords.cbegin() + qptrdiff(entry.first))) {
-                *added = false;
-                return ngram;
-            }
-        }
-        const int ngram = count();
-        m_entries.push_back({m_ngramWords.size(), slotHash, n});
-        m_ngramWords.insert(m_ngramWords.end(), words, words + n);
-        m_slots[slot] = ngram + 1;
-        if (m_entries.size() * 2 > m_slots.size())
-            grow();
-        *added = true;
-        return ngram;
-    }
-
-    // Asks for the slot where find(start, n) looks first.
-    void prefetch(int start, int n) const
-    {
-        const size_t mask = m_slots.size() - 1;
-        __builtin_prefetch(&m_slots[slotHashOf(hashOf(m_row.data() + start, n)) & mask]);
-    }
-
     int count() const { return int(m_entries.size()); }
+    // The numbers of the words of the text numbered last (setWords).
+    const std::vector<int> &rowWords() const { return m_row; }
     // An n-gram's hash, of its words' numbers.
     static quint64 hashOf(const int *words, int n)
     {
@@ -326,20 +289,18 @@ public:
     };
 
 private:
-    friend class NgramJoin;
+    friend class NgramShardCount;
 
     struct Entry
     {
-        // Left unset, so that a joined table's n-grams are first written on the threads that
+        // Left unset, so that the whole table's n-grams are first written on the threads that
         // fill them.
         Entry() { }
-        Entry(size_t first, quint32 slotHash, int length)
+        Entry(size_t first, int length)
             : first(first)
-            , slotHash(slotHash)
             , length(length)
         { }
         size_t first;
-        quint32 slotHash;
         int length;
     };
 
@@ -370,21 +331,6 @@ private:
         return one.length < other.length;
     }
 
-    // Forgets the words and the look-up, keeping the n-grams' lists.
-    void keepNgramsOnly()
-    {
-        m_slots = {};
-        m_wordNumbers.clear();
-        m_words = {};
-        m_found = {};
-        m_row = {};
-    }
-
-    void grow()
-    {
-        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].slotHash; });
-    }
-
     // The words by their numbers, and the copies of those that the texts counted do not hold.
     LargeVector<QStringView> m_words;
     TextCopies m_copies;
@@ -394,29 +340,17 @@ private:
     std::vector<int> m_row;
     LargeVector<int> m_ngramWords;
     LargeVector<Entry> m_entries;
-    // Open addressing: n-gram + 1 in each slot, 0 when free.
-    std::vector<int> m_slots = std::vector<int>(1024, 0);
 };
 
-// What the rows of a range count: their n-grams numbered in the order they are met, with each
-// one's count of rows or its sum and, for a drilldown, its rows.
+// The n-grams of a table: their words, numbered as one pass meets them or in another order
+// (firstPlaces then gives each one's place in that pass), with each one's count of rows or its
+// sum and, for a drilldown, its rows.
 struct NgramTally
 {
     explicit NgramTally(bool summing = false)
         : summing(summing)
     { }
 
-    void addNew(bool recording)
-    {
-        if (summing)
-            sums.emplace_back();
-        else
-            counts.push_back(0);
-        if (recording) {
-            sourceRows.emplace_back();
-            lastSourceRow.push_back(-1);
-        }
-    }
     double total(int ngram) const
     {
         return summing ? sums[size_t(ngram)].value() : double(counts[size_t(ngram)]);
@@ -427,296 +361,372 @@ struct NgramTally
     LargeVector<qint64> counts;
     std::vector<RunningSum> sums;
     std::vector<QList<RowIndex>> sourceRows;
-    std::vector<int> lastSourceRow;
-    CellExamples nonNumeric {5};
+    // Where each n-gram is first met among the n-grams of every row, as one pass meets them.
+    LargeVector<qint64> firstPlaces;
     qint64 ngramCharacters = 0;
+};
+
+// What the rows of a range give the count, read on the range's thread: each counted row's words,
+// numbered within the range (then, once the ranges' words are joined, among all of them), one
+// row after another.
+struct RangeWords
+{
+    RangeWords(bool summing = false, bool recording = false)
+        : summing(summing)
+        , recording(recording)
+    { }
+
+    // Row r of the table, whose words the counter numbered last and which holds occurrences
+    // n-grams; value and sumText are what it adds to its n-grams' sums.
+    void addRow(int r, double value, QStringView sumText, qint64 occurrences)
+    {
+        const std::vector<int> &found = counter.rowWords();
+        words.insert(words.end(), found.cbegin(), found.cend());
+        rowEnds.push_back(words.size());
+        if (recording)
+            rows.push_back(r);
+        if (summing) {
+            values.push_back(value);
+            sumTexts.push_back(sumText);
+        }
+        this->occurrences += occurrences;
+    }
+    size_t rowCount() const { return rowEnds.size(); }
+    size_t rowStart(size_t row) const { return row == 0 ? 0 : rowEnds[row - 1]; }
+    int wordCount(size_t row) const { return int(rowEnds[row] - rowStart(row)); }
+
+    NgramCounter counter;
+    bool summing;
+    bool recording;
+    std::vector<int> words;
+    // Where each counted row's words end in words.
+    std::vector<size_t> rowEnds;
+    // Recording: each counted row's row of the table. Summing: its value and text.
+    std::vector<int> rows;
+    std::vector<double> values;
+    std::vector<QStringView> sumTexts;
+    // The n-grams the rows hold, each as often as it is met.
+    qint64 occurrences = 0;
+    CellExamples nonNumeric {5};
     // Where a text has too many n-grams to count: the refusal, which ends the rows there.
     QString refusal;
+
+    // Dealt: each n-gram met, as its row << 32 | its first word's place in the row, grouped by
+    // shard and then length (bucketStarts), and the place among all the table's n-grams met of
+    // each row's first one.
+    LargeVector<quint64> dealt;
+    std::vector<size_t> bucketStarts;
+    std::vector<qint64> occurrenceBase;
 };
 
-// Joins the tallies of consecutive ranges of rows, taken in row order, into the one tally that
-// counting all their rows in one pass makes: the words are numbered in shards by hash on threads
-// (TextNumbers::numberRows), the n-grams then found in shards by hash on threads, each given the
-// number one pass gives it, with its totals and rows added up in row order. What the tallies met
-// besides n-grams is left to the caller.
-class NgramJoin
+// Counts the n-grams of the ranges' rows: the ranges' words are numbered as one
+// (TextNumbers::numberRows), each n-gram met is dealt to the shard of its hash, and each shard
+// counts its own n-grams on a thread, range after range in row order, so that totals and rows are
+// added as one pass adds them. The whole tally lists the shards' n-grams in turn, each with the
+// place where one pass first meets it (row, length, first word), which orders ties where the
+// table is sorted.
+class NgramShardCount
 {
 public:
-    static NgramTally joined(std::vector<NgramTally> &parts, bool recording, int threads);
-};
-
-NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int threads)
-{
-    using Entry = NgramCounter::Entry;
-    NgramTally whole(parts.front().summing);
-    NgramCounter &counter = whole.counter;
-    const size_t partCount = parts.size();
-    std::vector<size_t> wordBase(partCount + 1, 0);
-    std::vector<size_t> ngramBase(partCount + 1, 0);
-    for (size_t p = 0; p < partCount; ++p) {
-        const NgramCounter &part = parts[p].counter;
-        whole.ngramCharacters += parts[p].ngramCharacters;
-        wordBase[p + 1] = wordBase[p] + part.m_words.size();
-        ngramBase[p + 1] = ngramBase[p] + part.m_entries.size();
+    NgramShardCount(std::vector<RangeWords> &ranges, int minimumN, int maximumN, bool summing, bool recording,
+                    int threads)
+        : m_ranges(ranges)
+        , m_minimumN(std::max(minimumN, 1))
+        , m_maximumN(maximumN)
+        , m_recording(recording)
+        , m_threads(std::max(threads, 1))
+        , m_pool(std::max(threads, 1))
+        , m_whole(summing)
+    {
+        int bits = 1;
+        while (bits < 6 && (1 << bits) < m_threads * 4)
+            ++bits;
+        m_shardBits = bits;
+        m_shards.resize(size_t(1) << bits);
+        joinWords();
+        MemoryGuard::check();
+        deal();
+        MemoryGuard::check();
+        countShards();
+        MemoryGuard::check();
+        gather();
     }
 
-    std::vector<int> wordNumbers;
+    NgramTally tally() { return std::move(m_whole); }
+
+private:
+    // A shard's n-grams of one length, in the order first met here, with the words of each, where
+    // it is first met among all the n-grams met, and its totals.
+    struct Length
     {
+        std::vector<int> words;
+        std::vector<qint64> firstPlaces;
+        std::vector<qint64> counts;
+        std::vector<RunningSum> sums;
+        std::vector<QList<RowIndex>> sourceRows;
+        size_t count() const { return firstPlaces.size(); }
+    };
+    struct Shard
+    {
+        std::vector<Length> lengths;
+        qint64 characters = 0;
+    };
+
+    int bucketOf(quint64 hash, int n) const { return int(hash >> (64 - m_shardBits)) * (m_maximumN + 1) + n; }
+    const int *wordsAt(const RangeWords &range, size_t row, quint32 start) const
+    {
+        return range.words.data() + range.rowStart(row) + start;
+    }
+    // Where n-gram (n, start) of a row of wordCount words is met among the row's n-grams.
+    qint64 placeInRow(int n, quint32 start, int wordCount) const
+    {
+        qint64 place = start;
+        for (int k = m_minimumN; k < n; ++k)
+            place += std::max(0, wordCount - k + 1);
+        return place;
+    }
+    template<typename Work>
+    void onThreads(int count, const Work &work)
+    {
+        if (m_threads > 1) {
+            m_pool.runEach(count, work);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            work(k);
+    }
+
+    // Numbers the ranges' words as one, in place.
+    void joinWords()
+    {
+        const size_t rangeCount = m_ranges.size();
+        std::vector<size_t> wordBase(rangeCount + 1, 0);
+        for (size_t p = 0; p < rangeCount; ++p)
+            wordBase[p + 1] = wordBase[p] + m_ranges[p].counter.m_words.size();
         LargeVector<QStringView> words(wordBase.back());
         std::vector<uint> hashes(wordBase.back());
-        std::vector<int> firstRows;
-        TaskPool pool(threads);
-        pool.runEach(int(partCount), [&](int p) {
-            const LargeVector<QStringView> &partWords = parts[size_t(p)].counter.m_words;
-            for (size_t w = 0; w < partWords.size(); ++w) {
-                words[wordBase[size_t(p)] + w] = partWords[w];
-                hashes[wordBase[size_t(p)] + w] = TextNumbers::shortHashOf(partWords[w]);
+        onThreads(int(rangeCount), [&](int p) {
+            const LargeVector<QStringView> &rangeWords = m_ranges[size_t(p)].counter.m_words;
+            for (size_t w = 0; w < rangeWords.size(); ++w) {
+                words[wordBase[size_t(p)] + w] = rangeWords[w];
+                hashes[wordBase[size_t(p)] + w] = TextNumbers::shortHashOf(rangeWords[w]);
             }
         });
-        wordNumbers = TextNumbers::numberRows(
-            hashes, [&](int a, int b) { return words[size_t(a)] == words[size_t(b)]; }, threads, firstRows);
+        std::vector<int> firstRows;
+        const std::vector<int> numbers = TextNumbers::numberRows(
+            hashes, [&](int a, int b) { return words[size_t(a)] == words[size_t(b)]; }, m_threads, firstRows);
+        std::vector<uint>().swap(hashes);
+        NgramCounter &counter = m_whole.counter;
         counter.m_words.reserve(firstRows.size());
         for (const int row : firstRows)
             counter.m_words.push_back(words[size_t(row)]);
-        for (NgramTally &part : parts)
-            counter.m_copies.take(part.counter.m_copies);
-    }
-    MemoryGuard::check();
-
-    // Each part's n-grams take the joined words' numbers in place and are dealt to shards by the
-    // hash of those, which every part gives the same n-gram: each part lists the n-grams of each
-    // shard together, so that a shard reads only its own. Four shards a thread keep each shard's
-    // look-up small.
-    int bits = 1;
-    while (bits < 6 && (1 << bits) < threads * 4)
-        ++bits;
-    const int shardCount = 1 << bits;
-    struct Dealt
-    {
-        quint32 slotHash;
-        int ngram;
-    };
-    std::vector<LargeVector<Dealt>> dealt(partCount);
-    // Where each shard's n-grams start in a part's list, and end.
-    std::vector<std::vector<size_t>> shardStarts(partCount, std::vector<size_t>(size_t(shardCount) + 1, 0));
-    {
-        TaskPool pool(threads);
-        pool.runEach(int(partCount), [&](int p) {
-            NgramCounter &part = parts[size_t(p)].counter;
-            const int *renumbered = wordNumbers.data() + wordBase[size_t(p)];
-            for (int &word : part.m_ngramWords)
+        // Read for each n-gram counted: closer together than the words' views.
+        m_wordLengths.reserve(counter.m_words.size());
+        for (const QStringView word : counter.m_words)
+            m_wordLengths.push_back(int(word.size()));
+        for (RangeWords &range : m_ranges)
+            counter.m_copies.take(range.counter.m_copies);
+        onThreads(int(rangeCount), [&](int p) {
+            RangeWords &range = m_ranges[size_t(p)];
+            const int *renumbered = numbers.data() + wordBase[size_t(p)];
+            for (int &word : range.words)
                 word = renumbered[word];
-            std::vector<quint8> shards(part.m_entries.size());
-            for (size_t g = 0; g < part.m_entries.size(); ++g) {
-                Entry &entry = part.m_entries[g];
-                const quint64 hash
-                    = NgramCounter::hashOf(part.m_ngramWords.data() + entry.first, entry.length);
-                entry.slotHash = NgramCounter::slotHashOf(hash);
-                // The top bits, which no slot of a shard's table of fewer than 2^26 slots reads.
-                shards[g] = quint8(hash >> (64 - bits));
-                ++shardStarts[size_t(p)][size_t(shards[g]) + 1];
-            }
-            std::vector<size_t> &starts = shardStarts[size_t(p)];
-            std::partial_sum(starts.cbegin(), starts.cend(), starts.begin());
-            std::vector<size_t> next(starts.cbegin(), starts.cend() - 1);
-            dealt[size_t(p)].resize(part.m_entries.size());
-            for (size_t g = 0; g < part.m_entries.size(); ++g)
-                dealt[size_t(p)][next[shards[g]]++] = {part.m_entries[g].slotHash, int(g)};
-            part.keepNgramsOnly();
+            range.counter = NgramCounter();
         });
     }
-    std::vector<int>().swap(wordNumbers);
-    // The parts' words went on the threads that made them, whose heaps keep them.
-    Platform::returnFreedMemory();
 
-    // Each shard finds its n-grams part after part, in row order. A shard's n-gram is known by
-    // its first appearance, whose part keeps its words and takes the totals and rows of the
-    // later ones, in row order; the appearances that come first are marked in their parts.
-    struct Shard
+    // Deals each range's n-grams met to their shards, and places each row's first one among all.
+    void deal()
     {
-        struct First
-        {
-            int part;
-            int ngram;
-        };
-        // Open addressing: a first appearance's slot hash and number + 1, 0 when free.
-        std::vector<std::pair<quint32, int>> table;
-        std::vector<First> firsts;
-        // The characters of the n-grams met again: the parts counted them each.
-        qint64 repeatedCharacters = 0;
-    };
-    std::vector<Shard> shards(static_cast<size_t>(shardCount));
-    std::vector<std::vector<quint8>> firstHere(partCount);
-    for (size_t p = 0; p < partCount; ++p)
-        firstHere[p].assign(ngramBase[p + 1] - ngramBase[p], 0);
-    {
-        TaskPool pool(threads);
-        pool.runEach(shardCount, [&](int s) {
-            Shard &shard = shards[size_t(s)];
-            size_t most = 0;
-            for (size_t p = 0; p < partCount; ++p)
-                most += shardStarts[p][size_t(s) + 1] - shardStarts[p][size_t(s)];
-            // Fuller than the counters' look-ups: a slot holds its hash, and the n-grams are
-            // many.
-            size_t slotCount = 1024;
-            while (slotCount * 7 < most * 10)
-                slotCount *= 2;
-            shard.table.assign(slotCount, {0, 0});
-            shard.firsts.reserve(most);
-            for (size_t p = 0; p < partCount; ++p) {
-                NgramTally &part = parts[p];
-                const LargeVector<Entry> &entries = part.counter.m_entries;
-                const int *partWords = part.counter.m_ngramWords.data();
-                const auto from = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s)]);
-                const auto to = dealt[p].cbegin() + qptrdiff(shardStarts[p][size_t(s) + 1]);
-                for (auto one = from; one != to; ++one) {
-                    const auto g = size_t(one->ngram);
-                    const size_t mask = shard.table.size() - 1;
-                    // The slots are far apart: the one of an n-gram a few ahead is asked for.
-                    if (to - one > qptrdiff(PrefetchedRows))
-                        __builtin_prefetch(&shard.table[(one + qptrdiff(PrefetchedRows))->slotHash & mask]);
-                    size_t slot = one->slotHash & mask;
-                    int ngram = -1;
-                    for (; shard.table[slot].second != 0; slot = (slot + 1) & mask) {
-                        if (shard.table[slot].first != one->slotHash)
-                            continue;
-                        const Entry &entry = entries[g];
-                        const int *words = partWords + entry.first;
-                        const Shard::First &first = shard.firsts[size_t(shard.table[slot].second - 1)];
-                        const NgramCounter &other = parts[size_t(first.part)].counter;
-                        const Entry &otherEntry = other.m_entries[size_t(first.ngram)];
-                        const auto otherWords = other.m_ngramWords.cbegin() + qptrdiff(otherEntry.first);
-                        if (otherEntry.length == entry.length
-                            && std::equal(words, words + entry.length, otherWords)) {
-                            ngram = shard.table[slot].second - 1;
-                            break;
-                        }
+        qint64 before = 0;
+        std::vector<qint64> rangeBase;
+        for (const RangeWords &range : m_ranges) {
+            rangeBase.push_back(before);
+            before += range.occurrences;
+        }
+        const size_t buckets = m_shards.size() * size_t(m_maximumN + 1);
+        onThreads(int(m_ranges.size()), [&](int p) {
+            RangeWords &range = m_ranges[size_t(p)];
+            LargeVector<quint16> bucketOfMet(size_t(range.occurrences));
+            std::vector<size_t> &starts = range.bucketStarts;
+            starts.assign(buckets + 1, 0);
+            range.occurrenceBase.resize(range.rowCount());
+            size_t met = 0;
+            for (size_t row = 0; row < range.rowCount(); ++row) {
+                range.occurrenceBase[row] = rangeBase[size_t(p)] + qint64(met);
+                const int wordCount = range.wordCount(row);
+                for (int n = m_minimumN; n <= m_maximumN && n <= wordCount; ++n) {
+                    for (int start = 0; start + n <= wordCount; ++start) {
+                        const int bucket
+                            = bucketOf(NgramCounter::hashOf(wordsAt(range, row, quint32(start)), n), n);
+                        bucketOfMet[met++] = quint16(bucket);
+                        ++starts[size_t(bucket) + 1];
                     }
-                    if (ngram < 0) {
-                        shard.table[slot] = {one->slotHash, int(shard.firsts.size()) + 1};
-                        shard.firsts.push_back({int(p), int(g)});
-                        if (shard.firsts.size() * 10 > shard.table.size() * 7) {
-                            std::vector<std::pair<quint32, int>> wider(shard.table.size() * 2, {0, 0});
-                            const size_t widerMask = wider.size() - 1;
-                            for (const auto &held : shard.table) {
-                                size_t at = held.first & widerMask;
-                                while (held.second != 0 && wider[at].second != 0)
-                                    at = (at + 1) & widerMask;
-                                if (held.second != 0)
-                                    wider[at] = held;
-                            }
-                            shard.table.swap(wider);
-                        }
-                        firstHere[p][g] = 1;
-                        continue;
-                    }
-                    const Entry &entry = entries[g];
-                    shard.repeatedCharacters += entry.length - 1;
-                    for (int i = 0; i < entry.length; ++i)
-                        shard.repeatedCharacters
-                            += counter.m_words[size_t(partWords[entry.first + size_t(i)])].size();
-                    const Shard::First &first = shard.firsts[size_t(ngram)];
-                    NgramTally &firstPart = parts[size_t(first.part)];
-                    const auto firstNgram = size_t(first.ngram);
-                    if (whole.summing)
-                        firstPart.sums[firstNgram].addLater(part.sums[g]);
-                    else
-                        firstPart.counts[firstNgram] += part.counts[g];
-                    if (recording)
-                        firstPart.sourceRows[firstNgram].append(part.sourceRows[g]);
                 }
             }
-            shard.table = {};
-            shard.firsts = {};
+            std::partial_sum(starts.cbegin(), starts.cend(), starts.begin());
+            std::vector<size_t> next(starts.cbegin(), starts.cend() - 1);
+            range.dealt.resize(met);
+            met = 0;
+            for (size_t row = 0; row < range.rowCount(); ++row) {
+                const int wordCount = range.wordCount(row);
+                for (int n = m_minimumN; n <= m_maximumN && n <= wordCount; ++n) {
+                    for (int start = 0; start + n <= wordCount; ++start)
+                        range.dealt[next[bucketOfMet[met++]]++] = (quint64(row) << 32) | quint64(start);
+                }
+            }
         });
     }
-    std::vector<LargeVector<Dealt>>().swap(dealt);
-    Platform::returnFreedMemory();
-    MemoryGuard::check();
 
-    // The joined n-grams numbered by where each first appears, as one pass numbers them: each
-    // part's first appearances follow those of the parts before.
-    struct Firsts
+    // Counts each shard's n-grams, length by length, range after range.
+    void countShards()
     {
-        size_t ngrams = 0;
-        size_t words = 0;
-    };
-    std::vector<Firsts> before(partCount + 1);
-    {
-        TaskPool pool(threads);
-        pool.runEach(int(partCount), [&](int p) {
-            Firsts &firsts = before[size_t(p)];
-            const LargeVector<Entry> &entries = parts[size_t(p)].counter.m_entries;
-            for (size_t g = 0; g < entries.size(); ++g) {
-                if (firstHere[size_t(p)][g] == 0)
-                    continue;
-                ++firsts.ngrams;
-                firsts.words += size_t(entries[g].length);
+        const bool summing = m_whole.summing;
+        onThreads(int(m_shards.size()), [&](int s) {
+            Shard &shard = m_shards[size_t(s)];
+            shard.lengths.resize(size_t(m_maximumN + 1));
+            for (int n = m_minimumN; n <= m_maximumN; ++n) {
+                const size_t bucket = size_t(s) * size_t(m_maximumN + 1) + size_t(n);
+                Length &length = shard.lengths[size_t(n)];
+                // Open addressing: an n-gram's slot hash and number + 1, 0 when free.
+                std::vector<std::pair<quint32, int>> table(1024, {0, 0});
+                std::vector<int> lastSourceRow;
+                for (size_t p = 0; p < m_ranges.size(); ++p) {
+                    const RangeWords &range = m_ranges[p];
+                    const auto from = range.dealt.cbegin() + qptrdiff(range.bucketStarts[bucket]);
+                    const auto to = range.dealt.cbegin() + qptrdiff(range.bucketStarts[bucket + 1]);
+                    for (auto one = from; one != to; ++one) {
+                        const auto row = size_t(*one >> 32);
+                        const auto start = quint32(*one & 0xFFFFFFFFu);
+                        const int *words = wordsAt(range, row, start);
+                        const quint32 slotHash = NgramCounter::slotHashOf(NgramCounter::hashOf(words, n));
+                        size_t mask = table.size() - 1;
+                        size_t slot = slotHash & mask;
+                        int ngram = -1;
+                        for (; table[slot].second != 0; slot = (slot + 1) & mask) {
+                            if (table[slot].first != slotHash)
+                                continue;
+                            const int other = table[slot].second - 1;
+                            if (std::equal(words, words + n, length.words.cbegin() + qptrdiff(other) * n)) {
+                                ngram = other;
+                                break;
+                            }
+                        }
+                        if (ngram < 0) {
+                            ngram = int(length.count());
+                            table[slot] = {slotHash, ngram + 1};
+                            length.words.insert(length.words.end(), words, words + n);
+                            length.firstPlaces.push_back(range.occurrenceBase[row]
+                                                         + placeInRow(n, start, range.wordCount(row)));
+                            if (summing)
+                                length.sums.emplace_back();
+                            else
+                                length.counts.push_back(0);
+                            if (m_recording) {
+                                length.sourceRows.emplace_back();
+                                lastSourceRow.push_back(-1);
+                            }
+                            shard.characters += n - 1;
+                            for (int i = 0; i < n; ++i)
+                                shard.characters += m_wordLengths[size_t(words[i])];
+                            if (length.count() * 2 > table.size()) {
+                                std::vector<std::pair<quint32, int>> wider(table.size() * 2, {0, 0});
+                                mask = wider.size() - 1;
+                                for (const auto &held : table) {
+                                    if (held.second == 0)
+                                        continue;
+                                    size_t at = held.first & mask;
+                                    while (wider[at].second != 0)
+                                        at = (at + 1) & mask;
+                                    wider[at] = held;
+                                }
+                                table.swap(wider);
+                            }
+                            if (length.count() % NgramsPerSizeCheck == 0)
+                                MemoryGuard::check();
+                        }
+                        if (summing)
+                            length.sums[size_t(ngram)].add(range.values[row], range.sumTexts[row]);
+                        else
+                            ++length.counts[size_t(ngram)];
+                        if (m_recording && lastSourceRow[size_t(ngram)] != range.rows[row]) {
+                            lastSourceRow[size_t(ngram)] = range.rows[row];
+                            length.sourceRows[size_t(ngram)].append(RowIndex(range.rows[row]));
+                        }
+                    }
+                }
             }
         });
     }
-    // Each part's counts become the counts of the parts before it.
-    Firsts sum;
-    for (Firsts &firsts : before) {
-        std::swap(firsts, sum);
-        sum.ngrams += firsts.ngrams;
-        sum.words += firsts.words;
-    }
-    const size_t ngrams = before.back().ngrams;
-    for (const Shard &shard : shards)
-        whole.ngramCharacters -= shard.repeatedCharacters;
-    counter.m_slots = {};
-    // Made in waves of parts, each wave's parts then given back, so that the parts and the
-    // joined table are not both held whole.
-    counter.m_entries.reserve(ngrams);
-    counter.m_ngramWords.reserve(before.back().words);
-    if (whole.summing)
-        whole.sums.reserve(ngrams);
-    else
-        whole.counts.reserve(ngrams);
-    if (recording)
-        whole.sourceRows.reserve(ngrams);
-    TaskPool pool(threads);
-    const auto wave = size_t(std::max(threads, 1));
-    for (size_t first = 0; first < partCount; first += wave) {
-        const size_t end = std::min(partCount, first + wave);
-        counter.m_entries.resize(before[end].ngrams);
-        counter.m_ngramWords.resize(before[end].words);
-        if (whole.summing)
-            whole.sums.resize(before[end].ngrams);
+
+    // The whole tally: each shard's n-grams one after another, length by length; firstPlaces
+    // keeps the order one pass numbers them in.
+    void gather()
+    {
+        // What the shards hold of the rows' n-grams is all that is read from here on.
+        std::vector<RangeWords>().swap(m_ranges);
+        // Where each shard's n-grams, and their words, start in the whole.
+        struct Start
+        {
+            size_t ngram = 0;
+            size_t word = 0;
+        };
+        std::vector<Start> starts(m_shards.size() + 1);
+        for (size_t s = 0; s < m_shards.size(); ++s) {
+            starts[s + 1] = starts[s];
+            for (const Length &length : m_shards[s].lengths) {
+                starts[s + 1].ngram += length.count();
+                starts[s + 1].word += length.words.size();
+            }
+        }
+        const size_t ngrams = starts.back().ngram;
+        NgramCounter &counter = m_whole.counter;
+        counter.m_entries.resize(ngrams);
+        counter.m_ngramWords.resize(starts.back().word);
+        m_whole.firstPlaces.resize(ngrams);
+        if (m_whole.summing)
+            m_whole.sums.resize(ngrams);
         else
-            whole.counts.resize(before[end].ngrams);
-        if (recording)
-            whole.sourceRows.resize(before[end].ngrams);
-        pool.runEach(int(end - first), [&](int k) {
-            const size_t p = first + size_t(k);
-            Firsts at = before[p];
-            NgramTally &tally = parts[p];
-            const NgramCounter &part = tally.counter;
-            for (size_t g = 0; g < part.m_entries.size(); ++g) {
-                if (firstHere[p][g] == 0)
-                    continue;
-                const Entry &entry = part.m_entries[g];
-                const size_t ngram = at.ngrams++;
-                counter.m_entries[ngram] = {at.words, 0, entry.length};
-                const auto words = part.m_ngramWords.cbegin() + qptrdiff(entry.first);
-                std::copy(words, words + entry.length, counter.m_ngramWords.begin() + qptrdiff(at.words));
-                at.words += size_t(entry.length);
-                if (whole.summing)
-                    whole.sums[ngram] = tally.sums[g];
-                else
-                    whole.counts[ngram] = tally.counts[g];
-                if (recording)
-                    whole.sourceRows[ngram] = std::move(tally.sourceRows[g]);
+            m_whole.counts.resize(ngrams);
+        if (m_recording)
+            m_whole.sourceRows.resize(ngrams);
+        onThreads(int(m_shards.size()), [&](int s) {
+            Shard &shard = m_shards[size_t(s)];
+            Start at = starts[size_t(s)];
+            for (int n = m_minimumN; n <= m_maximumN; ++n) {
+                Length &length = shard.lengths[size_t(n)];
+                std::copy(length.words.cbegin(), length.words.cend(),
+                          counter.m_ngramWords.begin() + qptrdiff(at.word));
+                for (size_t f = 0; f < length.count(); ++f, ++at.ngram, at.word += size_t(n)) {
+                    counter.m_entries[at.ngram] = {at.word, n};
+                    m_whole.firstPlaces[at.ngram] = length.firstPlaces[f];
+                    if (m_whole.summing)
+                        m_whole.sums[at.ngram] = length.sums[f];
+                    else
+                        m_whole.counts[at.ngram] = length.counts[f];
+                    if (m_recording)
+                        m_whole.sourceRows[at.ngram] = std::move(length.sourceRows[f]);
+                }
+                length = Length();
             }
-            parts[p] = NgramTally();
         });
-        Platform::returnFreedMemory();
+        for (const Shard &shard : m_shards)
+            m_whole.ngramCharacters += shard.characters;
+        m_shards.clear();
     }
-    shards.clear();
-    Platform::returnFreedMemory();
-    return whole;
-}
+
+    std::vector<RangeWords> &m_ranges;
+    const int m_minimumN;
+    const int m_maximumN;
+    const bool m_recording;
+    const int m_threads;
+    TaskPool m_pool;
+    NgramTally m_whole;
+    int m_shardBits = 1;
+    std::vector<Shard> m_shards;
+    // The length of each joined word.
+    std::vector<int> m_wordLengths;
+};
 
 // The rows that the sort reads to tell whether a column holds numbers.
 constexpr int SortReadRows = 100;
@@ -756,15 +766,10 @@ public:
         , m_maxN(maxN)
     { }
 
-    // Counts every row's n-grams; false, with the reason, where the table would be too large. A
-    // sum that the joins leave neither exact nor one of its rows in order is only had by counting
-    // the rows again in one pass.
+    // Counts every row's n-grams; false, with the reason, where the table would be too large.
     bool count(QString &refusal)
     {
-        if (countAll(true) && m_refusal.isEmpty()
-            && std::any_of(m_whole.sums.cbegin(), m_whole.sums.cend(),
-                           [](const RunningSum &total) { return !total.isKnown(); }))
-            countAll(false);
+        countAll();
         if (m_refusal.isEmpty())
             m_refusal = tableRefusal(m_whole);
         refusal = m_refusal;
@@ -790,6 +795,8 @@ public:
         LargeVector<int> rank = m_whole.counter.wordRanks(m_threads);
         std::vector<int> ngramOfRow;
         if (orderedHere(rank)) {
+            // The order one pass meets the n-grams in is only read where the table is sorted.
+            m_whole.firstPlaces = {};
             LargeVector<NgramCounter::Placed> placed = m_whole.counter.placed(
                 rank,
                 [this](int ngram) {
@@ -807,11 +814,12 @@ public:
         } else {
             std::vector<int> ordered = order(tooLarge, rank);
             LargeVector<int>().swap(rank);
-            writeRows(result, m_whole.counter.count(), [this](int ngram, std::vector<QChar> &buffer) {
+            // Written in that order: one pass's order reads the words much as the rows hold them.
+            writeRows(result, m_whole.counter.count(), [&](int row, std::vector<QChar> &buffer) {
+                const int ngram = ordered[size_t(row)];
                 return WrittenRow {m_whole.counter.text(ngram, buffer), m_whole.counter.length(ngram), ngram,
                                    m_counted ? m_whole.counts[size_t(ngram)] : -1};
             });
-            result.selectRows(ordered);
             sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
                      nullptr);
             if (m_recording)
@@ -836,130 +844,76 @@ private:
         return ResultSize(rows, 3, 0, working).refusal(ResultSize::parameterCause(m_maxN));
     }
 
-    // Counts the n-grams of row r (cells) into tally; false where its text has too many of them.
-    bool countRow(NgramTally &tally, const Dataset::RowView &cells, int r) const
+    // Reads the words of row r (cells) into range; false where its text has too many n-grams.
+    bool readRow(RangeWords &range, const Dataset::RowView &cells, int r) const
     {
         const QStringView text = cells.at(m_source.value()).trimmed();
         if (text.isEmpty())
             return true;
         double value = 1.0;
-        QString sumText;
+        QStringView sumText;
         if (!m_counted) {
-            sumText = cells.at(m_sumColumn.value()).toString().trimmed();
+            sumText = cells.at(m_sumColumn.value()).trimmed();
             bool ok = false;
-            value = parseDouble(sumText, true, true, &ok);
+            value = parseDouble(sumText.toString(), true, true, &ok);
             if (!ok) {
-                tally.nonNumeric.addMade([&] {
+                range.nonNumeric.addMade([&] {
                     return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
-                        .arg(sumText, m_input.columnName(m_sumColumn), QString::number(r + 1));
+                        .arg(sumText.toString(), m_input.columnName(m_sumColumn), QString::number(r + 1));
                 });
                 value = 0.0;
             }
         }
         if (value == 0.0)
             return true;
-        NgramCounter &counter = tally.counter;
-        const int wordCount = counter.setWords(text, m_folding);
+        const int wordCount = range.counter.setWords(text, m_folding);
         // The n-grams of one long text can pass the ceiling before any of them is counted.
         const WordSequenceCount made = countWordSequences(wordCount, m_minimumN, m_maximumN);
         if (made.sequences > NgramsPerSizeCheck) {
-            tally.refusal
+            range.refusal
                 = ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
                       .refusal(ResultSize::parameterCause(m_maxN));
-            if (!tally.refusal.isEmpty())
+            if (!range.refusal.isEmpty())
                 return false;
         }
-        // Grouped by length, then by where they start, as wordSequences lists them.
-        for (int n = m_minimumN; m_minimumN >= 1 && n <= m_maximumN && n <= wordCount; ++n) {
-            for (int start = 0; start + n <= wordCount; ++start) {
-                if (start + n + CountedAhead <= wordCount)
-                    counter.prefetch(start + CountedAhead, n);
-                bool added = false;
-                const int ngram = counter.find(start, n, &added);
-                if (added) {
-                    tally.addNew(m_recording);
-                    tally.ngramCharacters += counter.textLength(ngram);
-                }
-                if (m_counted)
-                    ++tally.counts[size_t(ngram)];
-                else
-                    tally.sums[size_t(ngram)].add(value, sumText);
-                if (m_recording && tally.lastSourceRow[size_t(ngram)] != r) {
-                    tally.lastSourceRow[size_t(ngram)] = r;
-                    tally.sourceRows[size_t(ngram)].append(RowIndex(r));
-                }
-            }
-        }
+        if (made.sequences < 1)
+            return true;
+        range.addRow(r, value, sumText, qint64(made.sequences));
         return true;
     }
 
-    // The rows are counted in ranges on the task pool where the table is large and mayShare, the
-    // ranges' n-grams then joined in row order, many ranges at a time.
-    bool countAll(bool mayShare)
+    // Reads the rows' words in ranges on the task pool where the table is large, then counts their
+    // n-grams in shards (NgramShardCount).
+    void countAll()
     {
         m_whole = NgramTally(!m_counted);
         m_nonNumeric = CellExamples {5};
         m_refusal.clear();
-        RowRangePass pass(m_transform, m_input, mayShare);
+        RowRangePass pass(m_transform, m_input, true);
         m_threads = pass.threads();
         const Dataset &table = pass.table();
         // The counters view the words in its cells.
         m_viewed = table;
-        // What the ranges counted, in row order, the first of them the ranges joined so far.
-        m_taken.clear();
-        m_joinedNgrams = 0;
-        m_waitingNgrams = 0;
-        int nextSizeCheck = 0;
+        std::vector<RangeWords> ranges;
         const bool passed
-            = pass.run([&](int, int) { return NgramTally(!m_counted); },
-                       [&](NgramTally &tally, int first, int end, const RowRangePass::RowProgress &progress) {
+            = pass.run([&](int, int) { return RangeWords(!m_counted, m_recording); },
+                       [&](RangeWords &range, int first, int end, const RowRangePass::RowProgress &progress) {
                            Dataset::RowWalk rows(table, RowIndex(first));
                            for (int r = first; r < end; ++r) {
-                               if (!progress.atRow(r) || !countRow(tally, rows.next(), r))
+                               if (!progress.atRow(r) || !readRow(range, rows.next(), r))
                                    return;
-                               // The calling thread counting alone checks the table as it grows.
-                               if (progress.isReported() && tally.counter.count() >= nextSizeCheck) {
-                                   tally.refusal = tableRefusal(tally);
-                                   if (!tally.refusal.isEmpty())
-                                       return;
-                                   nextSizeCheck = tally.counter.count() + NgramsPerSizeCheck;
-                               }
                            }
                        },
-                       [&](NgramTally &tally) { return take(tally); }, 0.0, ReadingShare);
-        if (m_refusal.isEmpty() && !m_taken.empty())
-            joinTaken();
-        if (!m_taken.empty())
-            m_whole = std::move(m_taken.front());
-        m_taken.clear();
-        return passed;
-    }
-
-    // Takes a range's n-grams, in row order; false where the table would be too large.
-    bool take(NgramTally &tally)
-    {
-        m_nonNumeric.addLater(tally.nonNumeric);
-        m_refusal = tally.refusal;
-        m_waitingNgrams += size_t(tally.counter.count());
-        m_taken.push_back(std::move(tally));
-        tally = NgramTally();
-        if (m_refusal.isEmpty() && m_taken.size() > JoinedRanges && m_waitingNgrams >= m_joinedNgrams)
-            joinTaken();
-        return m_refusal.isEmpty();
-    }
-
-    // Joins the ranges taken into the first of them, and checks the table they make.
-    void joinTaken()
-    {
-        if (m_taken.size() > 1) {
-            NgramTally joined = NgramJoin::joined(m_taken, m_recording, m_threads);
-            m_taken.clear();
-            m_taken.push_back(std::move(joined));
-            Platform::returnFreedMemory();
-        }
-        m_joinedNgrams = size_t(m_taken.front().counter.count());
-        m_waitingNgrams = 0;
-        m_refusal = tableRefusal(m_taken.front());
+                       [&](RangeWords &range) {
+                           m_nonNumeric.addLater(range.nonNumeric);
+                           m_refusal = range.refusal;
+                           ranges.push_back(std::move(range));
+                           return m_refusal.isEmpty();
+                       },
+                       0.0, ReadingShare);
+        if (!passed || !m_refusal.isEmpty())
+            return;
+        m_whole = NgramShardCount(ranges, m_minimumN, m_maximumN, !m_counted, m_recording, m_threads).tally();
     }
 
     // The sort of the written rows keeps the order of rows that tie, the n-grams' word lists
@@ -1015,16 +969,31 @@ private:
             return counter.ordered(
                 rank, [](int) { return quint64(0); }, m_threads);
         }
-        // The first rows in word order, the others in the n-grams' own order.
+        // The first rows in word order, the others in the order one pass meets them: the places
+        // where they are first met are distinct, and a map of a bit per place numbers them in
+        // that order.
+        const LargeVector<qint64> &places = m_whole.firstPlaces;
+        const qint64 placeCount = places.empty() ? 0 : *std::max_element(places.cbegin(), places.cend()) + 1;
+        LargeVector<quint64> placed;
+        placed.assign(size_t((placeCount + 63) / 64), 0);
+        for (const qint64 place : places)
+            placed[size_t(place >> 6)] |= quint64(1) << (place & 63);
+        std::vector<int> before(placed.size() + 1, 0);
+        for (size_t w = 0; w < placed.size(); ++w)
+            before[w + 1] = before[w] + __builtin_popcountll(placed[w]);
+        std::vector<int> byPlace(size_t(counter.count()));
+        for (int ngram = 0; ngram < counter.count(); ++ngram) {
+            const qint64 place = places[size_t(ngram)];
+            const quint64 lower = placed[size_t(place >> 6)] & ((quint64(1) << (place & 63)) - 1);
+            byPlace[size_t(before[size_t(place >> 6)] + __builtin_popcountll(lower))] = ngram;
+        }
+        std::vector<bool> taken(size_t(counter.count()), false);
+        for (const int ngram : first)
+            taken[size_t(ngram)] = true;
         std::vector<int> ordered = first;
         ordered.reserve(size_t(counter.count()));
-        std::vector<int> taken = first;
-        std::sort(taken.begin(), taken.end());
-        auto next = taken.cbegin();
-        for (int ngram = 0; ngram < counter.count(); ++ngram) {
-            if (next != taken.cend() && *next == ngram)
-                ++next;
-            else
+        for (const int ngram : byPlace) {
+            if (!taken[size_t(ngram)])
                 ordered.push_back(ngram);
         }
         return ordered;
@@ -1165,10 +1134,6 @@ private:
     CellExamples m_nonNumeric {5};
     QString m_refusal;
     int m_threads = 1;
-    // While counting: the ranges taken and not yet joined, after the joined ones.
-    std::vector<NgramTally> m_taken;
-    size_t m_joinedNgrams = 0;
-    size_t m_waitingNgrams = 0;
 };
 
 } // namespace

@@ -306,6 +306,17 @@ void TestTransformNgram::rangesAsOnePass_data()
     QTest::newRow("joined in turns, sums, drilldown, ranges of 1")
         << many << manySums
         << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Max_N", 3}, {"Drilldown", true}} << 1;
+    // Sums of values that are not plain decimals, kept as compensated sums: the ranges add them
+    // as one pass does.
+    QStringList mixed;
+    QStringList mixedSums;
+    const QStringList magnitudes {"1e16", "1.5", "-1e16", "3e-5", "2.5e15", "-7"};
+    for (int r = 0; r < 48; ++r) {
+        mixed.append(QStringLiteral("a b%1 c").arg(r % 3));
+        mixedSums.append(magnitudes.at(r % magnitudes.size()));
+    }
+    QTest::newRow("compensated sums, ranges of 1")
+        << mixed << mixedSums << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Max_N", 2}} << 1;
     // Numbers that tie in the sort keep the order of their words as texts.
     QTest::newRow("numbers that tie, ranges of 2")
         << QStringList {"1 01 2", "01 1 2 002", "2.0 1.00"} << QStringList()
