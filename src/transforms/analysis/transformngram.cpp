@@ -477,6 +477,18 @@ private:
     {
         return range.words.data() + range.rowStart(row) + start;
     }
+    // visit(row, n, start) for each n-gram of the range's rows, as one pass meets them.
+    template<typename Visit>
+    void eachMet(const RangeWords &range, const Visit &visit) const
+    {
+        for (size_t row = 0; row < range.rowCount(); ++row) {
+            const int wordCount = range.wordCount(row);
+            for (int n = m_minimumN; n <= m_maximumN && n <= wordCount; ++n) {
+                for (int start = 0; start + n <= wordCount; ++start)
+                    visit(row, n, start);
+            }
+        }
+    }
     // Where n-gram (n, start) of a row of wordCount words is met among the row's n-grams.
     qint64 placeInRow(int n, quint32 start, int wordCount) const
     {
@@ -552,29 +564,20 @@ private:
             starts.assign(buckets + 1, 0);
             range.occurrenceBase.resize(range.rowCount());
             size_t met = 0;
-            for (size_t row = 0; row < range.rowCount(); ++row) {
-                range.occurrenceBase[row] = rangeBase[size_t(p)] + qint64(met);
-                const int wordCount = range.wordCount(row);
-                for (int n = m_minimumN; n <= m_maximumN && n <= wordCount; ++n) {
-                    for (int start = 0; start + n <= wordCount; ++start) {
-                        const int bucket
-                            = bucketOf(NgramCounter::hashOf(wordsAt(range, row, quint32(start)), n), n);
-                        bucketOfMet[met++] = quint16(bucket);
-                        ++starts[size_t(bucket) + 1];
-                    }
-                }
-            }
+            eachMet(range, [&](size_t row, int n, int start) {
+                if (start == 0 && n == m_minimumN)
+                    range.occurrenceBase[row] = rangeBase[size_t(p)] + qint64(met);
+                const int bucket = bucketOf(NgramCounter::hashOf(wordsAt(range, row, quint32(start)), n), n);
+                bucketOfMet[met++] = quint16(bucket);
+                ++starts[size_t(bucket) + 1];
+            });
             std::partial_sum(starts.cbegin(), starts.cend(), starts.begin());
             std::vector<size_t> next(starts.cbegin(), starts.cend() - 1);
             range.dealt.resize(met);
             met = 0;
-            for (size_t row = 0; row < range.rowCount(); ++row) {
-                const int wordCount = range.wordCount(row);
-                for (int n = m_minimumN; n <= m_maximumN && n <= wordCount; ++n) {
-                    for (int start = 0; start + n <= wordCount; ++start)
-                        range.dealt[next[bucketOfMet[met++]]++] = (quint64(row) << 32) | quint64(start);
-                }
-            }
+            eachMet(range, [&](size_t row, int, int start) {
+                range.dealt[next[bucketOfMet[met++]]++] = (quint64(row) << 32) | quint64(start);
+            });
         });
     }
 
@@ -969,33 +972,21 @@ private:
             return counter.ordered(
                 rank, [](int) { return quint64(0); }, m_threads);
         }
-        // The first rows in word order, the others in the order one pass meets them: the places
-        // where they are first met are distinct, and a map of a bit per place numbers them in
-        // that order.
-        const LargeVector<qint64> &places = m_whole.firstPlaces;
-        const qint64 placeCount = places.empty() ? 0 : *std::max_element(places.cbegin(), places.cend()) + 1;
-        LargeVector<quint64> placed;
-        placed.assign(size_t((placeCount + 63) / 64), 0);
-        for (const qint64 place : places)
-            placed[size_t(place >> 6)] |= quint64(1) << (place & 63);
-        std::vector<int> before(placed.size() + 1, 0);
-        for (size_t w = 0; w < placed.size(); ++w)
-            before[w + 1] = before[w] + __builtin_popcountll(placed[w]);
-        std::vector<int> byPlace(size_t(counter.count()));
-        for (int ngram = 0; ngram < counter.count(); ++ngram) {
-            const qint64 place = places[size_t(ngram)];
-            const quint64 lower = placed[size_t(place >> 6)] & ((quint64(1) << (place & 63)) - 1);
-            byPlace[size_t(before[size_t(place >> 6)] + __builtin_popcountll(lower))] = ngram;
-        }
+        // The first rows in word order, the others in the order one pass meets them.
         std::vector<bool> taken(size_t(counter.count()), false);
         for (const int ngram : first)
             taken[size_t(ngram)] = true;
-        std::vector<int> ordered = first;
-        ordered.reserve(size_t(counter.count()));
-        for (const int ngram : byPlace) {
+        std::vector<int> others;
+        others.reserve(size_t(counter.count()) - first.size());
+        for (int ngram = 0; ngram < counter.count(); ++ngram) {
             if (!taken[size_t(ngram)])
-                ordered.push_back(ngram);
+                others.push_back(ngram);
         }
+        const LargeVector<qint64> &places = m_whole.firstPlaces;
+        sortOnThreads(
+            others, [&](int a, int b) { return places[size_t(a)] < places[size_t(b)]; }, m_threads);
+        std::vector<int> ordered = first;
+        ordered.insert(ordered.end(), others.cbegin(), others.cend());
         return ordered;
     }
 
